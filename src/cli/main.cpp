@@ -1,1 +1,67 @@
-int main() { return 2; }
+// calvex-cli: the program's engine without windows. See --help.
+#include "cli/CliCommand.h"
+
+#include <QCoreApplication>
+#include <QStringConverter>
+#include <cstdio>
+
+using namespace calvex::cli;
+
+// The commands of the contract, in the order --help lists them. A command's own file replaces the
+// empty handler when it registers with the same name.
+static const Registrar knownCommands[] = {
+    {"new", "new OUT.Fac", {}},
+    {"dump", "dump [--rows A-B] [--cols 1,2,5] FILE.Fac|FILE.DEK", {}},
+    {"type", "type [--config FILE] [-o OUT.Fac] [IN.Fac]   (script on stdin: ROW<TAB>COL<TAB>TEXT)", {}},
+    {"eval", "eval [--config FILE] [--format FMT] [--var NAME=QTY]... FORMULA", {}},
+    {"recalc", "recalc [--optimised] [--passes N] [-o OUT.Fac] FILE.Fac", {}},
+    {"diagnose", "diagnose FORMULA", {}},
+    {"report", "report KIND [--config FILE] FILE.Fac   (KIND: by-name by-code by-part sub sun suj direct-cost print print-rows A-B check)", {}},
+    {"export", "export [--config FILE] FILE.Fac OUT.xls|OUT.xlsx|OUT.pdf|OUT.csv", {}},
+    {"import", "import BOOK.xls|BOOK.xlsx --map FIELD=LETTER[,...] [--sheet N] [--start A] [--end B] [--into IN.Fac] [--below ROW] -o OUT.Fac", {}},
+    {"quota", "quota FILE.DEK --tree | --code CODE | --find TEXT", {}},
+};
+
+static void printHelp(QTextStream &out)
+{
+    out << "calvex-cli — Calvex工程量计算稿 engine without windows\n\nUsage:\n";
+    for (const Command &c : commands())
+        out << "  calvex-cli " << c.usage << '\n';
+    out << "\nExit status: 0 done, 1 the operation failed, 2 wrong usage or not available.\n"
+           "Cell texts escape backslash, TAB, CR and LF as \\\\ \\t \\r \\n. \"--\" ends the options.\n";
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout), err(stderr), in(stdin);
+    out.setEncoding(QStringConverter::Utf8);
+    err.setEncoding(QStringConverter::Utf8);
+    in.setEncoding(QStringConverter::Utf8);
+    Io io{out, err, in};
+
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+        printHelp(args.isEmpty() ? err : out);
+        return args.isEmpty() ? Usage : Done;
+    }
+    const QString name = args.takeFirst();
+    for (const Command &c : commands()) {
+        if (c.name != name)
+            continue;
+        if (args.contains(QLatin1String("--help"))) {
+            out << "Usage: calvex-cli " << c.usage << '\n';
+            return Done;
+        }
+        if (!c.run) {
+            err << name << ": not available yet\n";
+            return Usage;
+        }
+        const int rc = c.run(args, io);
+        out.flush();
+        err.flush();
+        return rc;
+    }
+    err << "unknown command: " << name << "\nRun calvex-cli --help for the commands.\n";
+    return Usage;
+}

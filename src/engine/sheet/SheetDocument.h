@@ -1,0 +1,67 @@
+#pragma once
+// SheetDocument: one calculation sheet with the per-window state the calculation reads and writes
+// (variable table, quantity format, Modified, BatchRecalc) and the sheet's value-changed rules.
+//
+// The rules run for every reported cell change (see Sheet): grow the sheet when few rows remain,
+// check variable names in column 4, hand a changed formula (column 5) to the row evaluator, fill units
+// by item name (column 7), mark the document modified. The evaluation itself belongs to the
+// calculation engine, which attaches itself as the RowEvaluator.
+#include "engine/sheet/Sheet.h"
+#include "engine/sheet/VariableTable.h"
+
+#include <QString>
+
+namespace calvex {
+
+class SheetHost;
+struct Settings;
+
+// Implemented by the calculation engine: evaluates one row (and, with cascade, its dependents).
+class RowEvaluator {
+public:
+    virtual ~RowEvaluator() = default;
+    virtual void evaluateRow(int row, bool cascade) = 0;
+};
+
+class SheetDocument : public CellValueObserver {
+public:
+    explicit SheetDocument(SheetHost *host = nullptr, const Settings *settings = nullptr);
+    ~SheetDocument() override;
+    SheetDocument(const SheetDocument &) = delete;
+    SheetDocument &operator=(const SheetDocument &) = delete;
+
+    Sheet &sheet() { return m_sheet; }
+    const Sheet &sheet() const { return m_sheet; }
+    SheetHost *host() const { return m_host; }
+    void setHost(SheetHost *host) { m_host = host; }
+    const Settings &settings() const;
+    void setSettings(const Settings *settings) { m_settings = settings; }
+    RowEvaluator *rowEvaluator() const { return m_evaluator; }
+    void setRowEvaluator(RowEvaluator *evaluator) { m_evaluator = evaluator; }
+
+    // Puts the new-sheet template into the sheet (51 rows, 12 columns, titles, header string ...).
+    void applyNewSheetTemplate();
+
+    // Per-window state read by other parts.
+    int modified = 0;                                   // 1 = unsaved changes
+    QString quantityFormat = QStringLiteral("0.######");
+    int batchRecalc = 0;                                // -1 during a whole-sheet recalculation
+    VariableTable variables;
+    QString dragSumText;                                // last selection sum, "0.###"
+
+    // Rebuilds the variable table from the sheet (names from column 4, values from column 6).
+    void BuildVariableTable();
+
+    // The value-changed handler of the sheet (EGridCellValueChanged2).
+    void cellValueChanged(int col, int row) override;
+
+private:
+    void fillUnits(int row);
+
+    Sheet m_sheet;
+    SheetHost *m_host = nullptr;
+    const Settings *m_settings = nullptr;
+    RowEvaluator *m_evaluator = nullptr;
+};
+
+} // namespace calvex
