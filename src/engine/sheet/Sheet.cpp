@@ -243,6 +243,17 @@ const CellStyle &Sheet::effectiveStyle(int col, int row) const
     return m_defaultStyle;
 }
 
+void Sheet::setCellColor(int col, int row, quint32 color)
+{
+    if (!isValid(col, row))
+        return;
+    const quint32 own = cellStyleId(col, row);
+    CellStyle style = own ? m_styles.style(own) : m_defaultStyle;
+    style.background = color;
+    style.mask |= StyleMask::Background;
+    setCellStyleId(col, row, m_styles.intern(style));
+}
+
 CellType Sheet::cellType(int col, int row) const
 {
     const Cell *c = cell(col, row);

@@ -140,6 +140,8 @@ public:
     void setCellStyleId(int col, int row, quint32 id);
     // The style a cell shows: its own, else its row's, else its column's, else the sheet default.
     const CellStyle &effectiveStyle(int col, int row) const;
+    // Gives the cell its own background colour (a copy of its style with the background set).
+    void setCellColor(int col, int row, quint32 color);
     CellType cellType(int col, int row) const;
     void setCellType(int col, int row, CellType type);
     QString comment(int col, int row) const;
