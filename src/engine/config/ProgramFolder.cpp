@@ -1,0 +1,63 @@
+#include "engine/config/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace calvex {
+
+namespace {
+
+// A folder is usable when it exists (or can be made) and the program may create files in it.
+bool usableFolder(const QString &path, bool create)
+{
+    if (path.isEmpty())
+        return false;
+    QFileInfo info(path);
+    if (!info.exists() && create)
+        QDir().mkpath(path);
+    info.refresh();
+    return info.isDir() && info.isWritable();
+}
+
+} // namespace
+
+QString executableFolder()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    // Without an application object (some tools and tests) ask the system for the running image.
+    const QFileInfo self(QStringLiteral("/proc/self/exe"));
+    return self.exists() ? QFileInfo(self.canonicalFilePath()).absolutePath() : QString();
+}
+
+QString programFolder()
+{
+    const QString home = qEnvironmentVariable("CALVEX_HOME");
+    if (!home.isEmpty()) {
+        usableFolder(home, true);
+        return QDir::cleanPath(QDir(home).absolutePath());
+    }
+    const QString exe = executableFolder();
+    if (usableFolder(exe, false))
+        return QDir::cleanPath(exe);
+    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString folder = QDir::cleanPath(data + QStringLiteral("/Calvex"));
+    usableFolder(folder, true);
+    return folder;
+}
+
+QString programFile(const QString &name)
+{
+    return programFolder() + QLatin1Char('/') + name;
+}
+
+QString configFilePath()
+{
+    return programFile(QStringLiteral("ZorqConfig.ini"));
+}
+
+} // namespace calvex
