@@ -1,0 +1,376 @@
+#include "engine/calc/NumberFormat.h"
+
+#include <QStringList>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+namespace calvex {
+
+namespace {
+
+constexpr int kSignificant = 18; // decimal digits an extended is taken to before rounding
+constexpr int kFixedLimit = 18;  // more integer digits than this: general form
+
+// A decimal 0.d1d2...dn x 10^exponent; no trailing zeros; count 0 is zero.
+struct Decimal {
+    char digits[kSignificant + 2];
+    int count = 0;
+    int exponent = 0;
+
+    void trim()
+    {
+        while (count > 0 && digits[count - 1] == '0')
+            --count;
+        if (count == 0)
+            exponent = 0;
+    }
+
+    // Keeps `keep` digits, rounding half away from zero on the digit after them.
+    void roundAt(int keep)
+    {
+        if (keep >= count)
+            return;
+        if (keep < 0) {
+            count = 0;
+            exponent = 0;
+            return;
+        }
+        const bool up = digits[keep] >= '5';
+        count = keep;
+        if (up) {
+            int i = keep - 1;
+            while (i >= 0 && digits[i] == '9')
+                --i;
+            if (i < 0) {
+                digits[0] = '1';
+                count = 1;
+                ++exponent;
+            } else {
+                ++digits[i];
+                count = i + 1;
+            }
+        }
+        trim();
+    }
+
+    char at(int i) const { return i >= 0 && i < count ? digits[i] : '0'; }
+};
+
+// The 18-significant-digit decimal of a finite, non-negative number (correctly rounded).
+Decimal toDecimal(long double value)
+{
+    Decimal d;
+    if (value == 0)
+        return d;
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, kSignificant - 1);
+    *res.ptr = '\0';
+    // "d.ddddddddddddddddde+XX"
+    const char *p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9' && d.count < kSignificant)
+            d.digits[d.count++] = *p;
+    int e = 0;
+    if (*p == 'e') {
+        ++p;
+        const bool negative = *p == '-';
+        if (*p == '-' || *p == '+')
+            ++p;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            e = e * 10 + (*p - '0');
+        if (negative)
+            e = -e;
+    }
+    d.exponent = e + 1;
+    d.trim();
+    return d;
+}
+
+bool isPlaceholder(QChar c) { return c == u'0' || c == u'#'; }
+
+// Splits at ";" outside quotes.
+QStringList splitSections(const QString &picture)
+{
+    QStringList sections;
+    QString current;
+    QChar quote;
+    for (QChar c : picture) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u';') {
+            sections << current;
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    sections << current;
+    return sections;
+}
+
+} // namespace
+
+NumberFormat::NumberFormat(const QString &picture) : m_picture(picture)
+{
+    if (picture.isEmpty())
+        return;
+    const QStringList parts = splitSections(picture);
+    for (qsizetype i = 0; i < parts.size() && i < 3; ++i)
+        m_sections.push_back(scan(parts[i]));
+}
+
+NumberFormat::Section NumberFormat::scan(const QString &text)
+{
+    Section s;
+    s.text = text;
+    s.empty = text.isEmpty();
+    bool afterPoint = false;
+    int firstIntZero = -1;
+    QChar quote;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (isPlaceholder(c)) {
+            if (afterPoint) {
+                ++s.decPlaces;
+                if (c == u'0')
+                    s.minDec = s.decPlaces;
+            } else {
+                if (c == u'0' && firstIntZero < 0)
+                    firstIntZero = s.intPlaces;
+                ++s.intPlaces;
+            }
+        } else if (c == u'.') {
+            afterPoint = true;
+        } else if (c == u',') {
+            s.thousands = true;
+        } else if ((c == u'e' || c == u'E') && i + 1 < text.size() && (text[i + 1] == u'+' || text[i + 1] == u'-')) {
+            s.scientific = true;
+            // the exponent's own digits are not digit placeholders of the number
+            i += 2;
+            while (i < text.size() && text[i] == u'0')
+                ++i;
+            --i;
+        }
+    }
+    s.minInt = firstIntZero < 0 ? 0 : s.intPlaces - firstIntZero;
+    return s;
+}
+
+QString NumberFormat::formatSection(const Section &s, long double absValue, bool minus, bool *roundsToZero) const
+{
+    Decimal d = toDecimal(absValue);
+    if (!s.scientific && d.exponent > kFixedLimit)
+        return general(minus ? -absValue : absValue);
+
+    // The digits of the integer part and of the decimals, rounded as the section shows them.
+    QString intDigits, decDigits, expDigits;
+    bool expNegative = false;
+    if (s.scientific) {
+        const int intCount = qMax(s.intPlaces, 1);
+        d.roundAt(intCount + s.decPlaces);
+        const int exp10 = d.count ? d.exponent - intCount : 0;
+        for (int i = 0; i < intCount; ++i)
+            intDigits += QLatin1Char(d.at(i));
+        // no leading zeros beyond the ones the picture asks for
+        while (intDigits.size() > qMax(s.minInt, 1) && intDigits[0] == u'0')
+            intDigits.remove(0, 1);
+        for (int k = 0; k < s.decPlaces; ++k)
+            decDigits += QLatin1Char(d.at(intCount + k));
+        expNegative = exp10 < 0;
+        expDigits = QString::number(exp10 < 0 ? -exp10 : exp10);
+    } else {
+        d.roundAt(d.exponent + s.decPlaces);
+        for (int i = 0; i < d.exponent; ++i)
+            intDigits += QLatin1Char(d.at(i));
+        for (int k = 0; k < s.decPlaces; ++k)
+            decDigits += QLatin1Char(d.at(d.exponent + k));
+    }
+    if (roundsToZero)
+        *roundsToZero = d.count == 0;
+    if (d.count == 0)
+        minus = false;
+    while (decDigits.size() > s.minDec && decDigits.endsWith(u'0'))
+        decDigits.chop(1);
+    while (intDigits.size() < s.minInt)
+        intDigits.prepend(u'0');
+
+    QString out;
+    out.reserve(s.text.size() + intDigits.size() + 8);
+    if (minus)
+        out += u'-';
+    const int intLength = int(intDigits.size());
+    int intPlaceholder = 0, decPlaceholder = 0;
+    bool afterPoint = false, intWritten = false;
+    auto writeInt = [&](int from, int to) { // intDigits[from, to), with thousands separators
+        for (int i = from; i < to; ++i) {
+            out += intDigits[i];
+            const int right = intLength - 1 - i;
+            if (s.thousands && right > 0 && right % 3 == 0)
+                out += u',';
+        }
+    };
+    QChar quote;
+    const QString &t = s.text;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                out += c;
+            continue;
+        }
+        if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (isPlaceholder(c)) {
+            if (!afterPoint) {
+                // Placeholders take the integer digits right-aligned; the first takes any surplus.
+                const int offset = s.intPlaces - intLength; // placeholder index of digit 0
+                const int j = intPlaceholder++;
+                if (j == 0)
+                    writeInt(0, qMax(0, 1 - offset));
+                else if (j - offset >= 0)
+                    writeInt(j - offset, j - offset + 1);
+                intWritten = true;
+            } else {
+                if (decPlaceholder < decDigits.size())
+                    out += decDigits[decPlaceholder];
+                ++decPlaceholder;
+            }
+        } else if (c == u'.') {
+            if (afterPoint)
+                continue;
+            afterPoint = true;
+            if (!intWritten) {
+                writeInt(0, intLength);
+                intWritten = true;
+            }
+            if (!decDigits.isEmpty())
+                out += u'.';
+        } else if (c == u',') {
+            // grouping is placed with the digits
+        } else if ((c == u'e' || c == u'E') && s.scientific && i + 1 < t.size() && (t[i + 1] == u'+' || t[i + 1] == u'-')) {
+            if (!intWritten) {
+                writeInt(0, intLength);
+                intWritten = true;
+            }
+            out += c;
+            if (expNegative)
+                out += u'-';
+            else if (t[i + 1] == u'+')
+                out += u'+';
+            i += 2;
+            int zeros = 0;
+            while (i < t.size() && t[i] == u'0') {
+                ++zeros;
+                ++i;
+            }
+            --i;
+            for (qsizetype k = expDigits.size(); k < qMin(zeros, 4); ++k)
+                out += u'0';
+            out += expDigits;
+        } else {
+            out += c;
+        }
+    }
+    if (!intWritten)
+        writeInt(0, intLength);
+    return out;
+}
+
+QString NumberFormat::format(long double value) const
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (m_sections.empty())
+        return general(value);
+    const auto usable = [this](size_t i) { return i < m_sections.size() && !m_sections[i].empty; };
+    const long double absValue = std::fabs(value);
+    bool zero = false;
+    QString text;
+    if (value < 0 && usable(1))
+        text = formatSection(m_sections[1], absValue, false, &zero);
+    else if (value == 0 && usable(2))
+        return formatSection(m_sections[2], 0, false, nullptr);
+    else
+        text = formatSection(m_sections[0], absValue, value < 0, &zero);
+    if (zero && value != 0 && usable(2))
+        return formatSection(m_sections[2], 0, false, nullptr);
+    return text;
+}
+
+QString NumberFormat::format(const QString &picture, long double value)
+{
+    // Pictures come from a handful of constants and the documents' quantity formats.
+    static std::mutex mutex;
+    static std::vector<NumberFormat> cache;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const NumberFormat &f : cache)
+            if (f.m_picture == picture)
+                return f.format(value);
+    }
+    NumberFormat f(picture);
+    QString text = f.format(value);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (cache.size() >= 16)
+        cache.erase(cache.begin());
+    cache.push_back(std::move(f));
+    return text;
+}
+
+QString NumberFormat::general(long double value, int precision)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    precision = qBound(1, precision, kSignificant);
+    Decimal d = toDecimal(std::fabs(value));
+    d.roundAt(precision);
+    if (d.count == 0)
+        return QStringLiteral("0");
+    QString out;
+    if (value < 0)
+        out += u'-';
+    if (d.exponent > precision || d.exponent < -3) {
+        out += QLatin1Char(d.digits[0]);
+        if (d.count > 1) {
+            out += u'.';
+            for (int i = 1; i < d.count; ++i)
+                out += QLatin1Char(d.digits[i]);
+        }
+        out += u'E';
+        out += QString::number(d.exponent - 1);
+        return out;
+    }
+    if (d.exponent <= 0) {
+        out += u'0';
+    } else {
+        for (int i = 0; i < d.exponent; ++i)
+            out += QLatin1Char(d.at(i));
+    }
+    if (d.count > d.exponent) {
+        out += u'.';
+        for (int i = d.exponent; i < d.count; ++i)
+            out += QLatin1Char(d.at(i));
+    }
+    return out;
+}
+
+} // namespace calvex
