@@ -17,6 +17,12 @@ public:
     virtual bool question(const QString &text) = 0;
     // Status bar panel text (0 state word, 1 position or progress, 3 selection statistics).
     virtual void status(int /*panel*/, const QString & /*text*/) {}
+    // The text a status panel shows now (long operations save it and put it back at their end).
+    virtual QString statusText(int /*panel*/) const { return QString(); }
+    // Lets the window repaint at once (after a status text, before a long operation starts).
+    virtual void repaintNow() {}
+    // Hands unused memory back to the system and lets pending events run (end of long commands).
+    virtual void trimWorkingSet() {}
     // Progress of a long operation: begin(max), step(pos), end.
     virtual void progressBegin(int /*maximum*/) {}
     virtual void progressStep(int /*position*/) {}
@@ -35,6 +41,7 @@ public:
     bool question(const QString &text) override { questions << text; return answer; }
     void openDiagnosis(int row, const QString &) override { diagnosedRows << row; }
     void status(int panel, const QString &text) override { if (panel >= 0 && panel < 5) panels[panel] = text; }
+    QString statusText(int panel) const override { return panel >= 0 && panel < 5 ? panels[panel] : QString(); }
     bool answer;
     QStringList messages, questions;
     QList<int> diagnosedRows;
