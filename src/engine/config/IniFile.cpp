@@ -11,25 +11,68 @@ namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
-// The file as lines of raw bytes. Lines keep a trailing '\r' when the file has CR LF line ends, so
-// that writing them back joined by '\n' reproduces the file exactly.
+enum class LineKind { Other, Section, Key };
+
+// One line as the reader sees it.
+struct Line {
+    LineKind kind = LineKind::Other;
+    QString name;          // section or key name, trimmed
+    QString value;         // key value, trimmed
+    bool valueOk = true;   // the line's bytes were valid text
+};
+
+Line parseLine(const QString &raw, bool ok)
+{
+    Line line;
+    const QString text = raw.trimmed();
+    if (text.startsWith(QLatin1Char('['))) {
+        const qsizetype close = text.indexOf(QLatin1Char(']'));
+        line.kind = LineKind::Section;
+        line.name = (close < 0 ? text.mid(1) : text.mid(1, close - 1)).trimmed();
+        return line;
+    }
+    if (text.startsWith(QLatin1Char(';')) || text.startsWith(QLatin1Char('#')))
+        return line;
+    const qsizetype eq = text.indexOf(QLatin1Char('='));
+    if (eq <= 0)
+        return line;
+    line.name = text.left(eq).trimmed();
+    if (line.name.isEmpty())
+        return line;
+    line.kind = LineKind::Key;
+    line.value = text.mid(eq + 1).trimmed();
+    line.valueOk = ok;
+    return line;
+}
+
+// The file as lines of raw bytes, and each line parsed. Lines keep a trailing '\r' when the file has
+// CR LF line ends, so that joining them with '\n' reproduces the file exactly.
 struct Content {
     bool utf8 = false;          // started with a UTF-8 byte-order mark
     bool crlf = true;           // line end used for new lines
     bool finalNewline = true;   // the last line ended with a line break
     QList<QByteArray> lines;
+    QList<Line> parsed;
 
-    QString decode(int index, bool *ok) const
+    void parseAll()
     {
-        QByteArray bytes = lines.at(index);
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
-        if (index == 0 && utf8)
-            bytes.remove(0, kUtf8Bom.size());
-        QStringDecoder decoder(utf8 ? "UTF-8" : "GBK", QStringDecoder::Flag::Stateless);
-        const QString text = decoder.decode(bytes);
-        *ok = !decoder.hasError() && !text.contains(QChar::ReplacementCharacter);
-        return text;
+        const char *encoding = utf8 ? "UTF-8" : "GBK";
+        QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+        parsed.clear();
+        parsed.reserve(lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QByteArrayView bytes = lines.at(i);
+            if (bytes.endsWith('\r'))
+                bytes.chop(1);
+            if (i == 0 && utf8)
+                bytes = bytes.sliced(kUtf8Bom.size());
+            const QString text = decoder.decode(bytes);
+            const bool ok = !decoder.hasError() && !text.contains(QChar::ReplacementCharacter);
+            parsed.append(parseLine(text, ok));
+            // A decoder that met bad bytes keeps its error; the next line gets a fresh one.
+            if (!ok)
+                decoder = QStringDecoder(encoding, QStringDecoder::Flag::Stateless);
+        }
     }
 
     bool encode(const QString &text, QByteArray *out) const
@@ -42,7 +85,7 @@ struct Content {
     QByteArray join() const
     {
         QByteArray out;
-        for (int i = 0; i < lines.size(); ++i) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
             out += lines.at(i);
             if (i + 1 < lines.size() || finalNewline)
                 out += '\n';
@@ -67,41 +110,8 @@ Content load(const QString &path)
         content.lines.removeLast();
     content.crlf = content.lines.isEmpty() || content.lines.first().endsWith('\r')
         || (content.lines.size() == 1 && !content.finalNewline);
+    content.parseAll();
     return content;
-}
-
-enum class LineKind { Other, Section, Key };
-
-struct Line {
-    LineKind kind = LineKind::Other;
-    QString name;     // section or key name, trimmed
-    QString value;    // key value, trimmed
-    bool valueOk = true;
-};
-
-Line parse(const Content &content, int index)
-{
-    Line line;
-    bool ok = true;
-    const QString text = content.decode(index, &ok).trimmed();
-    if (text.startsWith(QLatin1Char('['))) {
-        const qsizetype close = text.indexOf(QLatin1Char(']'));
-        line.kind = LineKind::Section;
-        line.name = (close < 0 ? text.mid(1) : text.mid(1, close - 1)).trimmed();
-        return line;
-    }
-    if (text.startsWith(QLatin1Char(';')) || text.startsWith(QLatin1Char('#')))
-        return line;
-    const qsizetype eq = text.indexOf(QLatin1Char('='));
-    if (eq <= 0)
-        return line;
-    line.kind = LineKind::Key;
-    line.name = text.left(eq).trimmed();
-    line.value = text.mid(eq + 1).trimmed();
-    line.valueOk = ok;
-    if (line.name.isEmpty())
-        line.kind = LineKind::Other;
-    return line;
 }
 
 bool sameName(const QString &a, const QString &b)
@@ -112,7 +122,6 @@ bool sameName(const QString &a, const QString &b)
 // Where a section and a key of it are in the file.
 struct Place {
     int section = -1;      // line of the section header
-    int sectionEnd = -1;   // first line after the section
     int lastEntry = -1;    // last key line of the section (or its header)
     int key = -1;
     Line keyLine;
@@ -121,13 +130,11 @@ struct Place {
 Place find(const Content &content, const QString &section, const QString &key)
 {
     Place place;
-    for (int i = 0; i < content.lines.size(); ++i) {
-        const Line line = parse(content, i);
+    for (int i = 0; i < content.parsed.size(); ++i) {
+        const Line &line = content.parsed.at(i);
         if (line.kind == LineKind::Section) {
-            if (place.section >= 0) {
-                place.sectionEnd = i;
-                return place;
-            }
+            if (place.section >= 0)
+                break;
             if (sameName(line.name, section))
                 place.section = place.lastEntry = i;
             continue;
@@ -140,8 +147,6 @@ Place find(const Content &content, const QString &section, const QString &key)
             place.keyLine = line;
         }
     }
-    if (place.section >= 0)
-        place.sectionEnd = int(content.lines.size());
     return place;
 }
 
@@ -221,8 +226,7 @@ QStringList IniFile::readSectionKeys(const QString &section) const
     const Content content = load(m_path);
     QStringList keys;
     bool inside = false;
-    for (int i = 0; i < content.lines.size(); ++i) {
-        const Line line = parse(content, i);
+    for (const Line &line : content.parsed) {
         if (line.kind == LineKind::Section) {
             if (inside)
                 break;

@@ -3,6 +3,7 @@
 #include "support/TestRegistry.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -213,6 +214,35 @@ private Q_SLOTS:
         utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
         writeBytes(m_path, utf16);
         QCOMPARE(ini.readInteger("system", "RowHigh", 19), 19);
+    }
+
+    // Random bytes built from the characters that matter to the format: reading never fails, and a
+    // write is read back while the lines it did not touch stay in the file.
+    void randomFiles()
+    {
+        static const char alphabet[] = "[]=;# \r\n\r\nabcSsYyTtEeMm\x81\xCB\xCE\xFF\x80\x40\x7F\"'";
+        QRandomGenerator random(20240601);
+        IniFile ini(m_path);
+        for (int round = 0; round < 200; ++round) {
+            QByteArray bytes;
+            const int size = random.bounded(200);
+            for (int i = 0; i < size; ++i)
+                bytes.append(alphabet[random.bounded(int(sizeof alphabet) - 1)]);
+            writeBytes(m_path, bytes);
+            ini.readString("system", "a");
+            ini.readInteger("S", "ab", 0);
+            ini.readSectionKeys("system");
+            QVERIFY(ini.writeString("System", "Key", "值1"));
+            QCOMPARE(ini.readString("SYSTEM", "KEY"), QStringLiteral("值1"));
+            // Every line that held something before is still there.
+            const QByteArray after = readBytes(m_path);
+            for (QByteArray line : bytes.split('\n')) {
+                if (line.endsWith('\r'))
+                    line.chop(1);
+                if (!line.isEmpty())
+                    QVERIFY2(after.contains(line), bytes.toHex().constData());
+            }
+        }
     }
 
     void utf8FileWithByteOrderMark()
