@@ -1,4 +1,5 @@
 #include "engine/sheet/SelectionStats.h"
+#include "engine/calc/NumberFormat.h"
 #include "engine/util/NumberText.h"
 
 namespace calvex {
@@ -27,6 +28,23 @@ SelectionStats computeSelectionStats(const Sheet &sheet, const QList<CellRange> 
         }
     }
     return st;
+}
+
+} // namespace calvex
+
+namespace calvex {
+
+QString selectionStatusText(const SelectionStats &stats, QString *dragSumText)
+{
+    if (stats.sum > 0) {
+        const QString sum = NumberFormat::format(QStringLiteral("0.###"), stats.sum);
+        if (dragSumText)
+            *dragSumText = sum;
+        return QStringLiteral("求和: %1  平均值: %2  计数: %3")
+            .arg(sum, NumberFormat::format(QStringLiteral("0.###"), stats.average()))
+            .arg(stats.cellCount);
+    }
+    return QStringLiteral("计数: %1").arg(stats.cellCount);
 }
 
 } // namespace calvex

@@ -139,6 +139,9 @@ private Q_SLOTS:
         QCOMPARE(double(st.sum), 3.0);
         QCOMPARE(double(st.average()), 1.5);
         QCOMPARE(st.cellCount, 4);
+        QString drag = QStringLiteral("old");
+        QCOMPARE(selectionStatusText(st, &drag), QStringLiteral("求和: 3  平均值: 1.5  计数: 4"));
+        QCOMPARE(drag, QStringLiteral("3"));
 
         s.setText(2, 1, QStringLiteral("-888"));
         s.setText(2, 2, QStringLiteral("4"));
@@ -150,6 +153,12 @@ private Q_SLOTS:
         st = computeSelectionStats(s, {CellRange{1, 3, 1, 5}});
         QCOMPARE(st.numericCount, 0);
         QCOMPARE(st.cellCount, 3);
+        QCOMPARE(selectionStatusText(st, &drag), QStringLiteral("计数: 3"));
+        QCOMPARE(drag, QStringLiteral("3")); // kept when there is no positive sum
+
+        s.setText(3, 1, QStringLiteral("0.0004"));
+        st = computeSelectionStats(s, {CellRange{3, 1, 3, 1}});
+        QCOMPARE(selectionStatusText(st, &drag), QStringLiteral("求和: 0  平均值: 0  计数: 1"));
     }
 
     void growth_data()
