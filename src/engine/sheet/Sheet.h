@@ -12,8 +12,11 @@
 #include "engine/sheet/PageLayout.h"
 #include "engine/sheet/StyleTable.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -36,6 +39,17 @@ enum class CellType : quint8 {
     Button = 13
 };
 
+// Editor data of check-box, radio-box and combo-box cells. The program's sheets have no such cells;
+// grids that do keep it here so that a save writes it back.
+struct CellEditorData {
+    QString caption, group;  // check box: caption and the name of its group
+    quint32 options = 0;     // combo box: option bits
+    quint16 setting = 0;     // radio box: cell setting; combo box: first cell setting
+    quint16 setting2 = 0;    // radio box: layout setting; combo box: second cell setting
+    QStringList items;       // radio and combo box item texts
+    bool operator==(const CellEditorData &) const = default;
+};
+
 // What a cell holds besides its text and style. Allocated only for cells that need it.
 struct CellExtras {
     QString comment;  // the user's cell comment (postil)
@@ -48,6 +62,11 @@ struct CellExtras {
     quint8 valueKind = 2;     // 0 empty, 1 number, 2 text, 3 formula, 4 integer, 5 boolean
     long double number = 0;   // kinds 1, 3 (cached number), 4, 5
     QString gridFormula;      // kind 3
+    quint8 resultKind = 0;    // kind 3: cached result 0 none, 1 number, 2 text, 3 boolean
+    // Kinds other than 2: the cell text as it was when the value was set. A cell text that differs
+    // has been typed over the value since, and the text is what counts.
+    QString valueText;
+    std::shared_ptr<const CellEditorData> editor; // check, radio and combo cells
     bool isEmpty() const;
 };
 
@@ -83,6 +102,25 @@ struct Column {
     quint32 style = 0;
     CellType type = CellType::Default;
     QString name, note, formula, field;
+};
+
+// A picture of the grid's picture list (used by picture cells and picture shapes), kept in its file
+// form (BMP, JFIF, Windows metafile, icon); the engine does not decode it.
+struct SheetPicture {
+    quint16 kind = 0;        // 0 none, 1 bitmap, 2 JPEG, 3 metafile, 4 icon
+    QByteArray name;         // single-byte name, as a file may carry it
+    QByteArray data;
+    bool operator==(const SheetPicture &) const = default;
+};
+
+// A picture floating over the grid, anchored by four points as the grid's shape defines them.
+struct PictureShape {
+    SheetPicture picture;
+    bool hasPicture = true;  // false when the file named no picture for it
+    quint8 setting = 0;
+    std::array<qint32, 8> anchors{}; // four (x, y) pairs
+    qint32 setting2 = 0;
+    bool operator==(const PictureShape &) const = default;
 };
 
 class CellValueObserver {
@@ -201,6 +239,11 @@ public:
     void setSheetNote(const QString &note) { m_sheetNote = note; }
     PageLayout &pageLayout() { return m_page; }
     const PageLayout &pageLayout() const { return m_page; }
+    // The picture list that picture cells index, and the picture shapes.
+    std::vector<SheetPicture> &pictures() { return m_pictures; }
+    const std::vector<SheetPicture> &pictures() const { return m_pictures; }
+    std::vector<PictureShape> &pictureShapes() { return m_shapes; }
+    const std::vector<PictureShape> &pictureShapes() const { return m_shapes; }
 
     // Updates
     void beginUpdate() { ++m_updateCount; }
@@ -242,6 +285,8 @@ private:
     int m_lockRows = 1, m_lockCols = 1;
     QString m_sheetNote;
     PageLayout m_page;
+    std::vector<SheetPicture> m_pictures;
+    std::vector<PictureShape> m_shapes;
     int m_updateCount = 0;
     bool m_dirtyDuringUpdate = false;
     bool m_reporting = false;

@@ -1,0 +1,114 @@
+#include "engine/gridfile/TZcByteWriter.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace calvex {
+
+void TZcByteWriter::header(quint16 id, quint32 length)
+{
+    u16(id);
+    if (length >= 0xFFFF) {
+        u16(0xFFFF);
+        u32(length);
+    } else {
+        u16(quint16(length));
+    }
+}
+
+void TZcByteWriter::u16(quint16 v)
+{
+    const char b[2] = {char(v & 0xFF), char(v >> 8)};
+    m_out.append(b, 2);
+}
+
+void TZcByteWriter::u32(quint32 v)
+{
+    const char b[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+    m_out.append(b, 4);
+}
+
+void TZcByteWriter::f64(double v)
+{
+    quint64 bits;
+    std::memcpy(&bits, &v, 8);
+    u32(quint32(bits));
+    u32(quint32(bits >> 32));
+}
+
+void TZcByteWriter::extended(long double v)
+{
+    uchar b[10];
+    encodeExtended(v, b);
+    m_out.append(reinterpret_cast<const char *>(b), 10);
+}
+
+void TZcByteWriter::text16(const QString &text)
+{
+    u16(quint16(text.size()));
+    for (QChar ch : text)
+        u16(ch.unicode());
+}
+
+void TZcByteWriter::text8(const QString &text)
+{
+    u8(quint8(text.size()));
+    for (QChar ch : text)
+        u16(ch.unicode());
+}
+
+void TZcByteWriter::fixedText(const QString &text, int units)
+{
+    for (int i = 0; i < units; ++i)
+        u16(i < text.size() ? text[i].unicode() : 0);
+}
+
+void encodeExtended(long double value, uchar out[10])
+{
+    quint64 mantissa = 0;
+    quint16 exponent = 0;
+    const bool negative = std::signbit(value);
+    if (std::isnan(value)) {
+        exponent = 0x7FFF;
+        mantissa = 0xC000000000000000ULL;
+    } else if (std::isinf(value)) {
+        exponent = 0x7FFF;
+        mantissa = 0x8000000000000000ULL;
+    } else if (value != 0) {
+        int e = 0;
+        const long double m = std::frexp(std::fabs(value), &e); // value = m * 2^e, m in [0.5, 1)
+        int biased = e - 1 + 16383;
+        if (biased > 0) {
+            mantissa = quint64(std::ldexp(m, 64));
+        } else { // denormal: exponent field 0, significand scaled by 2^(1-16383-63)
+            mantissa = quint64(std::ldexp(m, 63 + biased));
+            biased = 0;
+        }
+        exponent = quint16(biased);
+    }
+    for (int i = 0; i < 8; ++i)
+        out[i] = uchar(mantissa >> (8 * i));
+    const quint16 se = quint16(exponent | (negative ? 0x8000 : 0));
+    out[8] = uchar(se & 0xFF);
+    out[9] = uchar(se >> 8);
+}
+
+long double decodeExtended(const uchar in[10])
+{
+    quint64 mantissa = 0;
+    for (int i = 0; i < 8; ++i)
+        mantissa |= quint64(in[i]) << (8 * i);
+    const quint16 se = quint16(in[8] | (in[9] << 8));
+    const bool negative = se & 0x8000;
+    const int exponent = se & 0x7FFF;
+    long double v;
+    if (exponent == 0x7FFF) {
+        v = (mantissa << 1) == 0 ? HUGE_VALL : std::nanl("");
+    } else {
+        const int e = exponent == 0 ? 1 - 16383 - 63 : exponent - 16383 - 63;
+        v = std::ldexp(static_cast<long double>(mantissa), e);
+    }
+    return negative ? -v : v;
+}
+
+} // namespace calvex

@@ -1,0 +1,50 @@
+#pragma once
+// TZcByteWriter: appends little-endian fields and whole records to a byte buffer.
+//
+// Texts are UTF-16LE code units after a u16 (or u8) unit count, with no terminator. A record is its
+// u16 id, then its payload length as u16, or 0xFFFF and the length as u32 when the payload has
+// 65535 bytes or more, then the payload. Extended numbers are the 10-byte x87 form (64-bit
+// significand with explicit integer bit, then sign and 15-bit exponent).
+#include <QByteArray>
+#include <QString>
+
+namespace calvex {
+
+class TZcByteWriter {
+public:
+    explicit TZcByteWriter(QByteArray &out) : m_out(out) {}
+
+    void header(quint16 id, quint32 length);
+    void u8(quint8 v) { m_out.append(char(v)); }
+    void u16(quint16 v);
+    void u32(quint32 v);
+    void i32(qint32 v) { u32(quint32(v)); }
+    void f64(double v);
+    void extended(long double v);
+    void zeros(int count) { m_out.append(count, '\0'); }
+    // u16 unit count, then the units.
+    void text16(const QString &text);
+    // u8 unit count, then the units.
+    void text8(const QString &text);
+    // Exactly `units` UTF-16 units: the text, padded with zero units (cut when longer).
+    void fixedText(const QString &text, int units);
+    void bytes(const QByteArray &data) { m_out.append(data); }
+
+    qsizetype size() const { return m_out.size(); }
+    QByteArray &buffer() { return m_out; }
+
+    // Length of the header that `header` writes for a payload of this length.
+    static int headerSize(quint32 length) { return length >= 0xFFFF ? 8 : 4; }
+    // Payload bytes of a text written by text16.
+    static quint32 text16Size(const QString &text) { return 2 + 2 * quint32(text.size()); }
+
+private:
+    QByteArray &m_out;
+};
+
+// The 10-byte extended form of a number, and back. Exact for every long double of the x87 format;
+// where long double is narrower, values are widened or rounded through it.
+void encodeExtended(long double value, uchar out[10]);
+long double decodeExtended(const uchar in[10]);
+
+} // namespace calvex

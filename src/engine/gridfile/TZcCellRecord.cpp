@@ -1,0 +1,95 @@
+#include "engine/gridfile/TZcCellRecord.h"
+
+namespace calvex {
+
+int TZcCellRecord::valueKind() const
+{
+    switch (id) {
+    case TZcId::Number: return 1;
+    case TZcId::LabelSST: case TZcId::Label: return 2;
+    case TZcId::Formula: return 3;
+    case TZcId::Integer: return 4;
+    case TZcId::Boolean: return 5;
+    default: return 0;
+    }
+}
+
+void TZcCellRecord::write(TZcByteWriter &w) const
+{
+    quint32 value = 0;
+    switch (id) {
+    case TZcId::Number: value = 10; break;
+    case TZcId::LabelSST: case TZcId::Integer: value = 4; break;
+    case TZcId::Label: value = TZcByteWriter::text16Size(text); break;
+    case TZcId::Formula: value = 16 + TZcByteWriter::text16Size(text); break;
+    case TZcId::Boolean: value = 1; break;
+    default: break;
+    }
+    w.header(id, 12 + value);
+    w.i32(row);
+    w.i32(col);
+    w.u16(style);
+    w.u16(cellType & 0x7F);
+    switch (id) {
+    case TZcId::Number: w.extended(number); break;
+    case TZcId::LabelSST: case TZcId::Integer: w.i32(index); break;
+    case TZcId::Label: w.text16(text); break;
+    case TZcId::Boolean: w.u8(boolean ? 1 : 0); break;
+    case TZcId::Formula:
+        w.u16(resultKind);
+        switch (resultKind) {
+        case NumberResult: w.extended(number); w.zeros(4); break;
+        case TextResult: w.i32(index); w.zeros(10); break;
+        case BooleanResult: w.u8(boolean ? 1 : 0); w.zeros(13); break;
+        default: w.zeros(14);
+        }
+        w.text16(text);
+        break;
+    default: break;
+    }
+}
+
+TZcCellRecord TZcCellRecord::read(const TZcDataRecord &r, quint16 sheetVersion)
+{
+    const TZcByteReader p = r.reader();
+    TZcCellRecord c;
+    c.id = r.id;
+    c.version = sheetVersion;
+    quint32 at;
+    if (sheetVersion < 0x0700) {
+        c.row = p.u16(0);
+        c.col = p.u16(2);
+        c.style = p.u16(4);
+        at = 6;
+    } else {
+        c.row = p.i32(0);
+        c.col = p.i32(4);
+        c.style = p.u16(8);
+        if (sheetVersion >= 0x0800) {
+            c.cellType = p.u16(10) & 0x7F;
+            at = 12;
+        } else {
+            at = 10;
+        }
+    }
+    switch (r.id) {
+    case TZcId::Number: c.number = p.extended(at); break;
+    case TZcId::LabelSST: case TZcId::Integer: c.index = p.i32(at); break;
+    case TZcId::Label: c.text = p.text16(at); break;
+    case TZcId::Boolean: c.boolean = p.u8(at) != 0; break;
+    case TZcId::Formula:
+        c.resultKind = p.u16(at);
+        switch (c.resultKind) {
+        case NumberResult: c.number = p.extended(at + 2); break;
+        case TextResult: c.index = p.i32(at + 2); break;
+        case BooleanResult: c.boolean = p.u8(at + 2) != 0; break;
+        default: break;
+        }
+        c.text = p.text16(at + 16);
+        break;
+    default: break;
+    }
+    return c;
+}
+
+} // namespace calvex

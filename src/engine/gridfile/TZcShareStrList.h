@@ -1,0 +1,33 @@
+#pragma once
+// TZcShareStrList: the table of distinct texts that cell records and other records refer to by index.
+//
+// Entry 0 is always the empty text. A text is appended only when no equal entry (exact, case-
+// sensitive) exists, on saving and on loading alike, so a file written here maps back to the same
+// indexes. An index outside the table reads as the empty text. Lookup is hashed; the indexes are
+// those of a linear first-match search.
+#include "engine/gridfile/TZcByteWriter.h"
+
+#include <QHash>
+#include <QString>
+#include <vector>
+
+namespace calvex {
+
+class TZcShareStrList {
+public:
+    TZcShareStrList() { add(QString()); }
+    qint32 add(const QString &text);
+    QString at(qint64 index) const
+    {
+        return index >= 0 && index < qint64(m_list.size()) ? m_list[size_t(index)] : QString();
+    }
+    int size() const { return int(m_list.size()); }
+    // One TZcShareStringRecord per entry, in table order.
+    void write(TZcByteWriter &w) const;
+
+private:
+    std::vector<QString> m_list;
+    QHash<QString, qint32> m_index;
+};
+
+} // namespace calvex
