@@ -1,0 +1,516 @@
+// The spreadsheet control: painting, selection, editors and their events, clipboard, undo history,
+// zoom, frozen panes, row heights, mouse sizing and row moving, update blocks, large sheets.
+#include "engine/sheet/Sheet.h"
+#include "grid/GridColors.h"
+#include "grid/SheetGrid.h"
+#include "support/TestRegistry.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+#include <memory>
+
+using namespace calvex;
+
+namespace {
+
+// Records every report of the sheet's value-change rule.
+struct Reports : CellValueObserver {
+    QList<QPoint> cells;
+    void cellValueChanged(int col, int row) override { cells << QPoint(col, row); }
+};
+
+// An owner that answers the grid's questions as a test sets it up and records what was asked.
+struct Handler : GridEventHandler {
+    QSet<int> colouredRows;
+    quint32 rowColour = WinColor::rgb(0, 255, 255);
+    QSet<int> askedColumns;
+    int readOnlyCol = -1;
+    QWidget *customEditor = nullptr;
+    int customCol = -1;
+    bool refuseEmpty = false;
+    QChar refusedKey;
+    int swallowedKey = 0;
+    QList<MoveDirection> moves;
+    int redirectCol = -1;
+
+    void cellGetColor(int col, int row, quint32 &color) override
+    {
+        askedColumns.insert(col);
+        if (colouredRows.contains(row))
+            color = rowColour;
+    }
+    bool cellCanEdit(int col, int) override { return col != readOnlyCol; }
+    QWidget *getCellEditor(int col, int) override { return col == customCol ? customEditor : nullptr; }
+    bool editorSaveCell(int col, int, QString &text) override { return !(refuseEmpty && col == customCol && text.isEmpty()); }
+    bool editKeyDown(int, int, QKeyEvent *e) override { return swallowedKey && e->key() == swallowedKey; }
+    bool canEditAcceptKey(int, int, QChar key) override { return key != refusedKey; }
+    void moveCurrent(MoveDirection direction, int &col, int &) override
+    {
+        moves << direction;
+        if (direction == MoveDirection::None && redirectCol >= 0)
+            col = redirectCol;
+    }
+};
+
+void sendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QMouseEvent e(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), button, buttons, mods);
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+class TestSheetGrid : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Sheet> sheet;
+    std::unique_ptr<SheetGrid> grid;
+    Reports reports;
+    Handler handler;
+
+    QWidget *vp() { return grid->viewport(); }
+    QPoint centre(int col, int row) { return grid->cellRect(col, row).center(); }
+    void press(QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        sendMouse(vp(), QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, m);
+    }
+    void move(QPoint p) { sendMouse(vp(), QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
+    void release(QPoint p) { sendMouse(vp(), QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton); }
+    QRgb pixel(QPoint p) { return vp()->grab().toImage().pixel(p); }
+
+private Q_SLOTS:
+    void init()
+    {
+        sheet = std::make_unique<Sheet>(12, 51);
+        for (int c = 0; c < 12; ++c)
+            sheet->setText(c, 0, QStringLiteral("T%1").arg(c));
+        sheet->setValueObserver(&reports);
+        handler = Handler();
+        reports.cells.clear();
+        grid = std::make_unique<SheetGrid>();
+        grid->setEventHandler(&handler);
+        grid->setSheet(sheet.get());
+        grid->resize(900, 500);
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+        grid->setCurrentCell(1, 1);
+    }
+    void cleanup()
+    {
+        grid.reset();
+        sheet.reset();
+    }
+
+    void paintsTheOwnersRowColourButNotTheNumberColumn()
+    {
+        handler.colouredRows = {3};
+        vp()->repaint();
+        const QRect cell = grid->cellRect(4, 3);
+        QCOMPARE(pixel(cell.center()), winColorToQColor(handler.rowColour).rgb());
+        QCOMPARE(pixel(grid->cellRect(4, 4).center()), grid->palette().color(QPalette::Base).rgb());
+        QVERIFY(!handler.askedColumns.contains(0));
+        QVERIFY(handler.askedColumns.contains(1));
+        // Grid lines are silver, outside the cells is the workspace colour.
+        QCOMPARE(pixel(QPoint(cell.right(), cell.center().y())), qRgb(192, 192, 192));
+        for (int c = 6; c < 12; ++c)
+            sheet->setColHidden(c, true);
+        const QRect last = grid->cellRect(5, 1);
+        QVERIFY(last.right() + 5 < vp()->width());
+        QCOMPARE(pixel(QPoint(last.right() + 5, last.center().y())), grid->palette().color(QPalette::Dark).rgb());
+    }
+
+    void hiddenColumnsAndMergedCells()
+    {
+        sheet->setColHidden(2, true);
+        QCOMPARE(grid->cellRect(3, 1).left(), grid->cellRect(1, 1).right() + 1);
+        QVERIFY(grid->cellRect(2, 1).isEmpty());
+        sheet->setColHidden(2, false);
+        sheet->addMerge({2, 2, 3, 3});
+        const QRect merged = grid->cellRect(3, 3);
+        QCOMPARE(merged, grid->cellRect(2, 2));
+        QCOMPARE(merged.width(), sheet->colWidth(2) + sheet->colWidth(3));
+        QCOMPARE(merged.height(), sheet->rowHeight(2) + sheet->rowHeight(3));
+        // Clicking inside a merge selects the whole merged range with its top-left as current.
+        press(merged.bottomRight() - QPoint(3, 3));
+        release(merged.bottomRight() - QPoint(3, 3));
+        QCOMPARE(grid->currentCol(), 2);
+        QCOMPARE(grid->currentRow(), 2);
+        QCOMPARE(grid->selectionRange(), (CellRange{2, 2, 3, 3}));
+    }
+
+    void commentShowsMarkerAndToolTip()
+    {
+        sheet->setComment(3, 2, QStringLiteral("墙体说明"));
+        vp()->repaint();
+        const QRect r = grid->cellRect(3, 2);
+        QCOMPARE(pixel(QPoint(r.right() - 2, r.top() + 2)), qRgb(255, 0, 0));
+        QHelpEvent help(QEvent::ToolTip, r.center(), vp()->mapToGlobal(r.center()));
+        QApplication::sendEvent(vp(), &help);
+        QCOMPARE(QToolTip::text(), QStringLiteral("墙体说明"));
+    }
+
+    void dragSelectionReportsTheLeftButtonKeyboardDoesNot()
+    {
+        QSignalSpy spy(grid.get(), &SheetGrid::selectionRangesChanged);
+        press(centre(1, 1));
+        move(centre(2, 2));
+        move(centre(3, 4));
+        release(centre(3, 4));
+        QVERIFY(spy.count() >= 2);
+        QCOMPARE(spy.last().at(0).toBool(), true);
+        QCOMPARE(grid->selectionRange(), (CellRange{1, 1, 3, 4}));
+        spy.clear();
+        QTest::keyClick(grid.get(), Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.last().at(0).toBool(), false);
+        QCOMPARE(grid->selectionRange(), (CellRange{1, 1, 3, 5})); // the moving corner goes on
+        // Ctrl+click adds a second range.
+        press(centre(5, 6), Qt::ControlModifier);
+        release(centre(5, 6));
+        QCOMPARE(grid->selection().size(), 2);
+        QCOMPARE(grid->selection().last(), CellRange::cell(5, 6));
+    }
+
+    void headerClicksSelectRowsAndColumns()
+    {
+        const QRect number = grid->cellRect(0, 4);
+        press(number.center());
+        move(grid->cellRect(0, 6).center());
+        release(grid->cellRect(0, 6).center());
+        QCOMPARE(grid->selectionRange(), (CellRange{1, 4, 11, 6}));
+        const QRect title = grid->cellRect(3, 0);
+        press(title.center());
+        release(title.center());
+        QCOMPARE(grid->selectionRange(), (CellRange{3, 1, 3, 50}));
+    }
+
+    void enterAndKeysAskTheOwnerWithTheirDirection_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("direction");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << int(MoveDirection::None);
+        QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << int(MoveDirection::Up);
+        QTest::newRow("Down") << int(Qt::Key_Down) << 0 << int(MoveDirection::Down);
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << 0 << int(MoveDirection::Right);
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << int(MoveDirection::Left);
+    }
+    void enterAndKeysAskTheOwnerWithTheirDirection()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, direction);
+        grid->setCurrentCell(3, 5);
+        // Without an editor ...
+        QTest::keyClick(grid.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(handler.moves, QList<MoveDirection>{MoveDirection(direction)});
+        // ... and from an open editor, which is committed first.
+        handler.moves.clear();
+        grid->setCurrentCell(3, 5);
+        QVERIFY(grid->openEditor());
+        grid->editorLineEdit()->setText(QStringLiteral("x"));
+        QTest::keyClick(grid->editorLineEdit(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!grid->isEditing());
+        QCOMPARE(sheet->text(3, 5), QStringLiteral("x"));
+        QCOMPARE(handler.moves, QList<MoveDirection>{MoveDirection(direction)});
+    }
+
+    void enterMoveCanBeRedirected()
+    {
+        handler.redirectCol = 5;
+        grid->setCurrentCell(1, 3);
+        QTest::keyClick(grid.get(), Qt::Key_Return);
+        QCOMPARE(grid->currentCol(), 5);
+        QCOMPARE(grid->currentRow(), 4);
+        // Hidden columns are never current: a move into one goes on to the next shown column.
+        sheet->setColHidden(8, true);
+        sheet->setColHidden(9, true);
+        grid->setCurrentCell(7, 2);
+        QTest::keyClick(grid.get(), Qt::Key_Right);
+        QCOMPARE(grid->currentCol(), 10);
+    }
+
+    void typingOpensTheEditorAndCommitReports()
+    {
+        QSignalSpy opened(grid.get(), &SheetGrid::editorOpened);
+        QSignalSpy closed(grid.get(), &SheetGrid::editorClosed);
+        grid->setCurrentCell(2, 3);
+        QTest::keyClicks(grid.get(), QStringLiteral("a"));
+        QVERIFY(grid->isEditing());
+        QCOMPARE(opened.count(), 1);
+        QTest::keyClicks(grid->editorLineEdit(), QStringLiteral("bc"));
+        QTest::keyClick(grid->editorLineEdit(), Qt::Key_Return);
+        QCOMPARE(sheet->text(2, 3), QStringLiteral("abc"));
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(reports.cells, QList<QPoint>{QPoint(2, 3)});
+        // F2 edits the existing text; Escape leaves the cell as it was.
+        grid->setCurrentCell(2, 3);
+        QTest::keyClick(grid.get(), Qt::Key_F2);
+        QCOMPARE(grid->editorLineEdit()->text(), QStringLiteral("abc"));
+        grid->editorLineEdit()->setText(QStringLiteral("zzz"));
+        QTest::keyClick(grid->editorLineEdit(), Qt::Key_Escape);
+        QCOMPARE(sheet->text(2, 3), QStringLiteral("abc"));
+        // A committed editor counts as input even when the text stays the same.
+        reports.cells.clear();
+        QVERIFY(grid->openEditor());
+        QVERIFY(grid->commitEditor());
+        QCOMPARE(reports.cells, QList<QPoint>{QPoint(2, 3)});
+    }
+
+    void ownerControlsEditingAndKeys()
+    {
+        handler.readOnlyCol = 6;
+        grid->setCurrentCell(6, 2);
+        QVERIFY(!grid->openEditor());
+        QTest::keyClicks(grid.get(), QStringLiteral("5"));
+        QVERIFY(!grid->isEditing());
+        QVERIFY(sheet->text(6, 2).isEmpty());
+        QVERIFY(!(grid->setCurrentCell(0, 2), grid->openEditor())); // fixed cells never edit
+
+        handler.refusedKey = QLatin1Char('=');
+        grid->setCurrentCell(5, 2);
+        QTest::keyClicks(grid.get(), QStringLiteral("="));
+        QVERIFY(!grid->isEditing());
+        QTest::keyClicks(grid.get(), QStringLiteral("2="));
+        QVERIFY(grid->isEditing());
+        QCOMPARE(grid->editorLineEdit()->text(), QStringLiteral("2"));
+        handler.swallowedKey = Qt::Key_Return;
+        QTest::keyClick(grid->editorLineEdit(), Qt::Key_Return);
+        QVERIFY(grid->isEditing()); // the owner took Enter
+        grid->cancelEditor();
+    }
+
+    void customDropDownEditor()
+    {
+        QComboBox combo;
+        combo.setEditable(true);
+        combo.addItems({QStringLiteral("m"), QStringLiteral("m2")});
+        handler.customEditor = &combo;
+        handler.customCol = 7;
+        handler.refuseEmpty = true;
+        sheet->setText(7, 2, QStringLiteral("t"));
+        grid->setCurrentCell(7, 2);
+        QVERIFY(grid->openEditor());
+        QCOMPARE(grid->editorWidget(), &combo);
+        QCOMPARE(combo.currentText(), QStringLiteral("t"));
+        QCOMPARE(combo.currentIndex(), -1);
+        combo.setEditText(QString());
+        QVERIFY(grid->commitEditor());
+        QCOMPARE(sheet->text(7, 2), QStringLiteral("t")); // refused: cell unchanged
+        QVERIFY(grid->openEditor());
+        combo.setCurrentIndex(1);
+        QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
+        QCOMPARE(sheet->text(7, 2), QStringLiteral("m2"));
+        grid->setSheet(nullptr); // the combo dies before the grid
+    }
+
+    void undoHistoryKeepsFiveCommands()
+    {
+        for (int i = 1; i <= 7; ++i)
+            grid->putCellValue(2, i, QStringLiteral("v%1").arg(i));
+        QCOMPARE(grid->commandHistory()->count(), SheetGrid::kHistoryLimit);
+        for (int i = 0; i < 7; ++i)
+            grid->undo();
+        QCOMPARE(sheet->text(2, 1), QStringLiteral("v1"));
+        QCOMPARE(sheet->text(2, 2), QStringLiteral("v2"));
+        for (int i = 3; i <= 7; ++i)
+            QVERIFY(sheet->text(2, i).isEmpty());
+        grid->redo();
+        QCOMPARE(sheet->text(2, 3), QStringLiteral("v3"));
+        // Undone texts are reported like any change, so formulas are evaluated again.
+        QVERIFY(reports.cells.count(QPoint(2, 7)) >= 2);
+    }
+
+    void pasteGrowsTheSheetAndUndoesAsOne()
+    {
+        QApplication::clipboard()->setText(QStringLiteral("a\tb\r\nc\td\r\n"));
+        grid->setCurrentCell(2, 50);
+        grid->paste();
+        QCOMPARE(sheet->rowCount(), 52);
+        QCOMPARE(sheet->text(3, 51), QStringLiteral("d"));
+        QCOMPARE(grid->selectionRange(), (CellRange{2, 50, 3, 51}));
+        QVERIFY(reports.cells.contains(QPoint(2, 50)));
+        grid->undo();
+        QCOMPARE(sheet->rowCount(), 51);
+        QVERIFY(sheet->text(2, 50).isEmpty());
+
+        // Copy and cut take the active range as tab-separated text.
+        sheet->setText(1, 5, QStringLiteral("x"));
+        sheet->setText(2, 5, QStringLiteral("y"));
+        grid->selectRange({1, 5, 2, 5});
+        grid->cut();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("x\ty\r\n"));
+        QVERIFY(sheet->text(1, 5).isEmpty());
+        grid->undo();
+        QCOMPARE(sheet->text(2, 5), QStringLiteral("y"));
+
+        // Inserting the copied cells pushes the rows below down.
+        sheet->setText(1, 8, QStringLiteral("old"));
+        grid->setCurrentCell(1, 8);
+        grid->insertCopiedCells();
+        QCOMPARE(sheet->text(1, 8), QStringLiteral("x"));
+        QCOMPARE(sheet->text(1, 9), QStringLiteral("old"));
+        grid->undo();
+        QCOMPARE(sheet->text(1, 8), QStringLiteral("old"));
+        QCOMPARE(sheet->rowCount(), 51);
+    }
+
+    void rowAndColumnCommandsUndo()
+    {
+        sheet->setText(2, 4, QStringLiteral("four"));
+        sheet->setText(2, 5, QStringLiteral("five"));
+        grid->deleteRows(4, 1);
+        QCOMPARE(sheet->text(2, 4), QStringLiteral("five"));
+        grid->undo();
+        QCOMPARE(sheet->text(2, 4), QStringLiteral("four"));
+        grid->insertRows(4, 2);
+        QCOMPARE(sheet->text(2, 6), QStringLiteral("four"));
+        grid->undo();
+        QCOMPARE(sheet->rowCount(), 51);
+        grid->deleteColumns(2, 1);
+        QCOMPARE(sheet->colCount(), 11);
+        grid->undo();
+        QCOMPARE(sheet->text(2, 5), QStringLiteral("five"));
+        QCOMPARE(sheet->text(2, 0), QStringLiteral("T2"));
+        grid->deleteRows(0, 1); // the header row stays
+        QCOMPARE(sheet->text(1, 0), QStringLiteral("T1"));
+    }
+
+    void zoomScalesAndIgnoresSmallValues()
+    {
+        const int width = grid->cellRect(2, 1).width();
+        grid->setZoom(3);
+        QCOMPARE(grid->zoom(), 100);
+        grid->setZoom(4);
+        QCOMPARE(grid->zoom(), 100);
+        grid->setZoom(200);
+        QCOMPARE(grid->cellRect(2, 1).width(), 2 * width);
+        grid->setZoom(5);
+        QCOMPARE(grid->zoom(), 5);
+        grid->setZoom(100000);
+        QCOMPARE(grid->zoom(), SheetGrid::kMaxZoom);
+    }
+
+    void frozenPanesStayWhileScrolling()
+    {
+        const QRect frozen = grid->cellRect(1, 3);
+        grid->setViewLock(4, 2);
+        grid->scrollToRow(30);
+        QCOMPARE(grid->topRow(), 30);
+        QCOMPARE(grid->cellRect(1, 3), frozen);
+        QVERIFY(grid->cellRect(2, 10).isEmpty());
+        QCOMPARE(grid->cellRect(2, 30).top(), grid->cellRect(2, 3).bottom() + 1);
+        int col = -1, row = -1;
+        QVERIFY(grid->cellAt(grid->cellRect(2, 30).center(), col, row));
+        QCOMPARE(row, 30);
+        grid->setViewLock(0, 0); // the fixed header row and number column still stay
+        grid->scrollToRow(20);
+        QCOMPARE(grid->cellRect(2, 20).top(), grid->cellRect(2, 0).bottom() + 1);
+    }
+
+    void automaticHeightForWrappedCellsOnly()
+    {
+        grid->setAutoRowHeight(true);
+        grid->setColumnWordWrap(2, true);
+        sheet->setColWidth(2, 60);
+        const QString longText = QStringLiteral("现浇混凝土矩形柱及构造柱模板与钢筋制作安装");
+        sheet->setText(2, 5, longText);
+        QVERIFY(sheet->rowHeight(5) > 19);
+        QCOMPARE(sheet->rowHeight(4), 19);
+        sheet->setText(3, 6, longText); // column 3 does not wrap
+        QCOMPARE(sheet->rowHeight(6), 19);
+        sheet->setText(2, 5, QStringLiteral("短"));
+        QCOMPARE(sheet->rowHeight(5), 19);
+        // The cell's own wrap option counts as well.
+        CellStyle wrapped;
+        wrapped.options = CellOption::WrapText;
+        sheet->setCellStyleId(3, 6, sheet->styles().intern(wrapped));
+        QVERIFY(sheet->rowHeight(6) > 19);
+    }
+
+    void mouseResizesColumnsAndRows()
+    {
+        QSignalSpy widths(grid.get(), &SheetGrid::colWidthChanged);
+        QSignalSpy heights(grid.get(), &SheetGrid::rowHeightChanged);
+        const int before = sheet->colWidth(2);
+        const QRect title = grid->cellRect(2, 0);
+        const QPoint edge(title.right() + 1, title.center().y());
+        press(edge);
+        move(edge + QPoint(30, 0));
+        release(edge + QPoint(30, 0));
+        QCOMPARE(sheet->colWidth(2), before + 30);
+        QCOMPARE(widths.count(), 1);
+        QCOMPARE(widths.first().at(0).toInt(), 2);
+        const QRect number = grid->cellRect(0, 3);
+        const QPoint rowEdge(number.center().x(), number.bottom() + 1);
+        press(rowEdge);
+        move(rowEdge + QPoint(0, 11));
+        release(rowEdge + QPoint(0, 11));
+        QCOMPARE(sheet->rowHeight(3), 30);
+        QCOMPARE(heights.count(), 1);
+        QCOMPARE(grid->cellRect(1, 4).top(), number.top() + 30);
+    }
+
+    void draggingRowNumbersMovesRows()
+    {
+        for (int r = 1; r <= 8; ++r)
+            sheet->setText(1, r, QString::number(r));
+        reports.cells.clear();
+        QSignalSpy moved(grid.get(), &SheetGrid::rowsMoved);
+        press(grid->cellRect(0, 2).center());
+        release(grid->cellRect(0, 2).center());
+        press(grid->cellRect(0, 2).center());
+        move(grid->cellRect(0, 4).center());
+        move(grid->cellRect(0, 5).center());
+        release(grid->cellRect(0, 5).center());
+        QCOMPARE(moved.count(), 1);
+        QStringList order;
+        for (int r = 1; r <= 6; ++r)
+            order << sheet->text(1, r);
+        QCOMPARE(order, (QStringList{"1", "3", "4", "5", "2", "6"}));
+        QCOMPARE(grid->currentRow(), 5);
+        QVERIFY(reports.cells.isEmpty()); // moving rows changes no cell value
+    }
+
+    void updateBlockSuspendsReportsAndRepaints()
+    {
+        grid->beginUpdate();
+        sheet->setText(2, 2, QStringLiteral("quiet"));
+        sheet->setRowCount(400);
+        sheet->setColHidden(3, true);
+        vp()->grab(); // painting inside the block must not touch the half-changed sheet
+        grid->endUpdate();
+        QVERIFY(reports.cells.isEmpty());
+        grid->setCurrentCell(2, 399);
+        QVERIFY(!grid->cellRect(2, 399).isEmpty());
+        QVERIFY(grid->cellRect(3, 399).isEmpty());
+    }
+
+    void largeSheetScrollsToTheEnd()
+    {
+        Sheet big(12, 100001);
+        for (int r = 1; r < big.rowCount(); ++r)
+            big.setText(2, r, QStringLiteral("row %1").arg(r));
+        grid->setSheet(&big);
+        grid->setCurrentCell(2, 100000);
+        const QRect rect = grid->cellRect(2, 100000);
+        QVERIFY(!rect.isEmpty());
+        QVERIFY(rect.bottom() < vp()->height());
+        int col = -1, row = -1;
+        QVERIFY(grid->cellAt(rect.center(), col, row));
+        QCOMPARE(row, 100000);
+        QCOMPARE(grid->verticalScrollBar()->value(), grid->verticalScrollBar()->maximum());
+        vp()->grab();
+        grid->setSheet(nullptr);
+    }
+};
+
+CALVEX_TEST(TestSheetGrid)
+#include "TestSheetGrid.moc"
