@@ -1,0 +1,39 @@
+#include "engine/excel/WorkbookFile.h"
+
+#include "engine/excel/WorksheetContent.h"
+#include "engine/excel/XlsReader.h"
+#include "engine/excel/XlsWriter.h"
+#include "engine/excel/XlsxReader.h"
+#include "engine/excel/XlsxWriter.h"
+
+#include <QFile>
+
+namespace calvex {
+
+bool WorkbookFile::isXlsxName(const QString &path)
+{
+    return path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive);
+}
+
+bool WorkbookFile::write(const Sheet &sheet, const QString &sheetName, const QString &path, QString *error)
+{
+    const WorksheetContent content = WorksheetContent::fromSheet(sheet, sheetName);
+    return isXlsxName(path) ? XlsxWriter::write(content, path, error) : XlsWriter::write(content, path, error);
+}
+
+bool WorkbookFile::read(const QString &path, int sheetIndex, Sheet &out, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("无法打开文件：%1").arg(path);
+        return false;
+    }
+    const QByteArray head = file.read(4);
+    file.close();
+    if (head == QByteArrayLiteral("PK\x03\x04"))
+        return XlsxReader::read(path, sheetIndex, out, error);
+    return XlsReader::read(path, sheetIndex, out, error);
+}
+
+} // namespace calvex

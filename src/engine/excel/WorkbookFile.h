@@ -1,0 +1,21 @@
+#pragma once
+// WorkbookFile: the one entry to Excel workbooks for the rest of the program. Writing picks the format
+// by the file name (".xlsx" → Office Open XML, anything else → Excel 97-2003); reading picks it by the
+// file's first bytes (a zip archive is .xlsx, everything else goes to the .xls reader), so a workbook
+// with the wrong extension still reads.
+#include <QString>
+
+namespace calvex {
+
+class Sheet;
+
+class WorkbookFile {
+public:
+    // Writes the sheet, from row 0 and column 0, as a workbook with one worksheet of that name.
+    static bool write(const Sheet &sheet, const QString &sheetName, const QString &path, QString *error);
+    // Reads worksheet sheetIndex (from 0) into a preview sheet; see WorksheetTexts for its layout.
+    static bool read(const QString &path, int sheetIndex, Sheet &out, QString *error);
+    static bool isXlsxName(const QString &path);
+};
+
+} // namespace calvex

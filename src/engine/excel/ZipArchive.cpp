@@ -1,0 +1,100 @@
+#include "engine/excel/ZipArchive.h"
+
+#include <zip.h>
+
+namespace calvex {
+
+ZipArchive::~ZipArchive()
+{
+    if (m_zip)
+        zip_discard(m_zip);
+}
+
+bool ZipArchive::open(const QByteArray &data)
+{
+    if (m_zip) {
+        zip_discard(m_zip);
+        m_zip = nullptr;
+    }
+    m_data = data;
+    m_totalRead = 0;
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t *source = zip_source_buffer_create(m_data.constData(), zip_uint64_t(m_data.size()), 0, &err);
+    if (!source) {
+        zip_error_fini(&err);
+        return false;
+    }
+    m_zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!m_zip)
+        zip_source_free(source);
+    zip_error_fini(&err);
+    return m_zip != nullptr;
+}
+
+bool ZipArchive::contains(const QString &name) const
+{
+    return m_zip && zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
+}
+
+bool ZipArchive::read(const QString &name, QByteArray *bytes, QString *error)
+{
+    m_bomb = false;
+    auto fail = [&](const QString &message, bool bomb = false) {
+        m_bomb = bomb;
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (!m_zip)
+        return fail(QStringLiteral("文件已损坏或不是Excel工作簿。"));
+    const zip_int64_t index = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
+    if (index < 0)
+        return fail(QStringLiteral("文件已损坏或不是Excel工作簿（缺少%1）。").arg(name));
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)
+        || !(st.valid & ZIP_STAT_COMP_SIZE))
+        return fail(QStringLiteral("文件已损坏或不是Excel工作簿。"));
+    const qint64 size = qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(INT64_MAX)));
+    const qint64 packed = qint64(std::min<zip_uint64_t>(st.comp_size, zip_uint64_t(INT64_MAX)));
+    const QString bomb = QStringLiteral("文件中的压缩数据异常（解压后体积过大，疑似压缩炸弹），已拒绝读取。");
+    if (size > kMaxEntryBytes || m_totalRead + size > kMaxTotalBytes)
+        return fail(bomb, true);
+    if (size > kRatioGraceBytes && size / kMaxRatio > packed)
+        return fail(bomb, true);
+
+    zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+    if (!file)
+        return fail(QStringLiteral("文件已损坏或不是Excel工作簿。"));
+    QByteArray out;
+    out.resize(size);
+    qint64 got = 0;
+    bool ok = true;
+    while (true) {
+        // Ask for one byte more than declared, so that an entry that lies about its size is caught.
+        char probe[1];
+        const qint64 want = size - got;
+        const zip_int64_t n = want > 0 ? zip_fread(file, out.data() + got, zip_uint64_t(want))
+                                       : zip_fread(file, probe, 1);
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (want == 0) {
+            ok = false; // more data than declared
+            break;
+        }
+        got += n;
+    }
+    zip_fclose(file);
+    if (!ok || got != size)
+        return fail(QStringLiteral("文件已损坏或不是Excel工作簿。"));
+    m_totalRead += size;
+    *bytes = std::move(out);
+    return true;
+}
+
+} // namespace calvex

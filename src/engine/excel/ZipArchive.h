@@ -1,0 +1,44 @@
+#pragma once
+// ZipArchive: reads entries of a zip archive held in memory (libzip), for the .xlsx reader.
+//
+// Guard rule against zip bombs: an entry is refused before any byte is inflated when it declares
+// more than 128 MiB, or more than 100 times its compressed size once above 1 MiB; while inflating,
+// an entry may not grow beyond what it declared, and all entries read together may not exceed
+// 512 MiB. A refused entry yields a message that names the reason.
+#include <QByteArray>
+#include <QString>
+
+typedef struct zip zip_t;
+
+namespace calvex {
+
+class ZipArchive {
+public:
+    static constexpr qint64 kMaxEntryBytes = qint64(128) << 20;
+    static constexpr qint64 kMaxTotalBytes = qint64(512) << 20;
+    static constexpr qint64 kMaxRatio = 100;
+    static constexpr qint64 kRatioGraceBytes = qint64(1) << 20;
+
+    ZipArchive() = default;
+    ~ZipArchive();
+    ZipArchive(const ZipArchive &) = delete;
+    ZipArchive &operator=(const ZipArchive &) = delete;
+
+    // Opens the archive in data (kept by the archive). False when it is no consistent zip archive.
+    bool open(const QByteArray &data);
+    // Whether an entry of this name exists (names compared without regard to case).
+    bool contains(const QString &name) const;
+    // The entry's bytes; false with a message when it is missing, damaged or refused by the guard.
+    bool read(const QString &name, QByteArray *bytes, QString *error);
+
+    // True when the last refusal was the zip-bomb guard (not a damaged or missing entry).
+    bool refusedAsBomb() const { return m_bomb; }
+
+private:
+    QByteArray m_data;
+    zip_t *m_zip = nullptr;
+    qint64 m_totalRead = 0;
+    bool m_bomb = false;
+};
+
+} // namespace calvex
