@@ -32,22 +32,25 @@ QString executableFolder()
     return self.exists() ? QFileInfo(self.canonicalFilePath()).absolutePath() : QString();
 }
 
+QString resolveProgramFolder(const QString &override, const QString &executable, const QString &userData)
+{
+    if (!override.isEmpty()) {
+        usableFolder(override, true);
+        return QDir::cleanPath(QDir(override).absolutePath());
+    }
+    if (usableFolder(executable, false))
+        return QDir::cleanPath(QDir(executable).absolutePath());
+    usableFolder(userData, true);
+    return QDir::cleanPath(QDir(userData).absolutePath());
+}
+
 QString programFolder()
 {
-    const QString home = qEnvironmentVariable("CALVEX_HOME");
-    if (!home.isEmpty()) {
-        usableFolder(home, true);
-        return QDir::cleanPath(QDir(home).absolutePath());
-    }
-    const QString exe = executableFolder();
-    if (usableFolder(exe, false))
-        return QDir::cleanPath(exe);
     QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (data.isEmpty())
         data = QDir::homePath() + QStringLiteral("/.local/share");
-    const QString folder = QDir::cleanPath(data + QStringLiteral("/Calvex"));
-    usableFolder(folder, true);
-    return folder;
+    return resolveProgramFolder(qEnvironmentVariable("CALVEX_HOME"), executableFolder(),
+                                data + QStringLiteral("/Calvex"));
 }
 
 QString programFile(const QString &name)

@@ -17,6 +17,10 @@ QString programFile(const QString &name);
 // The configuration file, programFile("ZorqConfig.ini").
 QString configFilePath();
 
+// The rule itself: `override` when not empty (created when missing), else `executable` when the
+// program may write there, else `userData` (created when missing).
+QString resolveProgramFolder(const QString &override, const QString &executable, const QString &userData);
+
 // The executable's own folder (empty when it cannot be found).
 QString executableFolder();
 

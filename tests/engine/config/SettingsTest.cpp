@@ -86,6 +86,17 @@ private Q_SLOTS:
         qputenv("CALVEX_HOME", m_home.toUtf8());
         // The test's own folder is writable, so the executable's folder is used.
         QCOMPARE(withoutOverride, QDir::cleanPath(QCoreApplication::applicationDirPath()));
+
+        // The rule: override, else a writable executable folder, else the user's data folder.
+        const QString exe = m_dir.filePath(QStringLiteral("bin"));
+        const QString data = m_dir.filePath(QStringLiteral("share/Calvex"));
+        const QString over = m_dir.filePath(QStringLiteral("over"));
+        QCOMPARE(resolveProgramFolder(QString(), exe, data), data);   // no such executable folder
+        QVERIFY(QFileInfo(data).isDir());
+        QVERIFY(QDir().mkpath(exe));
+        QCOMPARE(resolveProgramFolder(QString(), exe, data), exe);
+        QCOMPARE(resolveProgramFolder(over, exe, data), over);
+        QVERIFY(QFileInfo(over).isDir());
     }
 
     // Without a file: the start-up defaults, and the keys without one keep their running values.
