@@ -454,10 +454,12 @@ void GridPrinter::paintPage(QPainter &p, const Layout &l, int page) const
                 continue;
             const CellStyle &fontStyle = styleFor(s, pc.col, r, StyleMask::Font);
             const CellStyle &alignStyle = styleFor(s, pc.col, r, StyleMask::Alignment);
-            const bool titleCell = r < s.fixedRows() || pc.col < s.fixedCols();
-            const Qt::Alignment align = (titleCell && alignStyle.horzAlign == HorzAlign::General
-                                             ? Qt::AlignHCenter
-                                             : horizontalAlignment(alignStyle.horzAlign, text))
+            // Fixed cells (column titles, row numbers) are centred unless the cell sets its own alignment.
+            const bool fixedCell = r < s.fixedRows() || pc.col < s.fixedCols();
+            const quint32 ownStyle = s.cellStyleId(pc.col, r);
+            const bool ownAlign = ownStyle && (s.styles().style(ownStyle).mask & StyleMask::Alignment);
+            const Qt::Alignment align = (fixedCell && !ownAlign ? Qt::AlignHCenter
+                                                                : horizontalAlignment(alignStyle.horzAlign, text))
                 | verticalAlignment(alignStyle.vertAlign);
             const bool wrap = alignStyle.wrap() || g.wrapColumns.contains(pc.col);
             drawText(cellRect.adjusted(l.pad, l.pad, -l.pad, -l.pad), text, fontOf(fontStyle), align, wrap,
