@@ -523,7 +523,7 @@ HandbookTable weldedInsulation()
 
 HandbookTable weightFormulas()
 {
-    HandbookTable t = plainTable(18, 4, {"材料名称", "计算公式", "备注"}, {110, 230, 150});
+    HandbookTable t = plainTable(18, 4, {"材料名称", "计算公式", "备注"}, {100, 205, 160});
     fillRows(t, {
         {"圆  钢", "Gm＝0.00617×D2"},
         {"钢  板", "Gm2=7.85×δ"},
