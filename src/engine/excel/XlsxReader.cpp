@@ -377,14 +377,15 @@ bool XlsxReader::readBytes(const QByteArray &data, int sheetIndex, Sheet &out, Q
         return fail(damaged);
 
     std::vector<QString> strings;
-    if (const Relationship *r = byType(rels, u"/sharedStrings")) {
+    // Shared strings and styles are optional parts: a workbook may have neither.
+    if (const Relationship *r = byType(rels, u"/sharedStrings"); r && zip.contains(r->target)) {
         if (!part(r->target, &xml))
             return fail(problem);
         if (!parseSharedStrings(xml, strings))
             return fail(damaged);
     }
     std::vector<ExcelValueText::DateKind> kinds;
-    if (const Relationship *r = byType(rels, u"/styles")) {
+    if (const Relationship *r = byType(rels, u"/styles"); r && zip.contains(r->target)) {
         if (!part(r->target, &xml))
             return fail(problem);
         if (!parseStyles(xml, kinds))
