@@ -1,0 +1,93 @@
+#pragma once
+// SheetCalculator: the calculation engine of one document. It turns the formula typed into a row into
+// the row's quantity (EvaluateRow), expands the summation and subtotal functions into numbers or
+// sub-expressions first (ExpandFunctions), re-evaluates the rows that may depend on an edited row
+// (RecalcDependents, one level deep) and runs the two whole-sheet passes (FullRecalc, OptimisedRecalc).
+//
+// It attaches itself to its SheetDocument as the RowEvaluator, so every committed formula input
+// reaches EvaluateRow through the document's value-changed rules. A failed row shows "公式错误" on red
+// and never stops anything else. During a whole-sheet pass (BatchRecalc) the variable values stay as
+// they were when the pass began, while the summation functions read the quantity cells as they stand.
+//
+// Work is kept proportional to what a row uses: outside a pass the variable table is rebuilt once per
+// edit and then kept current while the dependent rows are re-evaluated, and SUM(X) finds the variable
+// rows through a sorted index of the 变量 column instead of a scan of every row; each result is the
+// one the row-by-row scans give.
+#include "engine/calc/NumberFormat.h"
+#include "engine/calc/TCalcClass.h"
+#include "engine/sheet/SheetDocument.h"
+
+#include <QHash>
+#include <QString>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace calvex {
+
+class SheetCalculator : public RowEvaluator {
+public:
+    explicit SheetCalculator(SheetDocument &doc);
+    ~SheetCalculator() override;
+    SheetCalculator(const SheetCalculator &) = delete;
+    SheetCalculator &operator=(const SheetCalculator &) = delete;
+
+    SheetDocument &document() { return m_doc; }
+    TCalcClass &evaluator() { return m_calc; }
+
+    // RowEvaluator
+    void evaluateRow(int row, bool cascade) override { EvaluateRow(row, cascade); }
+
+    // Evaluates one row: normalises and writes back its formula, expands, evaluates, writes the
+    // quantity (QuantityFormat, Amount colour) and the total price; with cascade (and RealTimeCalc 1,
+    // outside a pass) re-evaluates the dependent rows. Sets Modified.
+    void EvaluateRow(int row, bool cascade);
+    // The expression with every SUB, SUN, SUJ, SUMU, SUMD, SUMJA, SUMJ and SUM replaced; empty when the
+    // row has become a 部位汇总 or 名称汇总 row. Throws ExpandError for a summation without argument.
+    QString ExpandFunctions(const QString &text, int row);
+    // Re-evaluates (without cascade) the rows whose formula uses the row's variable or sums over it,
+    // and the SUB, SUN and SUJ rows above it.
+    void RecalcDependents(int row);
+    // Whole-sheet passes with status text, progress and BatchRecalc; the optimised one evaluates only
+    // rows with summation functions and rows without a quantity.
+    void FullRecalc();
+    void OptimisedRecalc();
+
+    class ExpandError : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+private:
+    struct Call {
+        qsizetype start = 0, end = 0; // the call's text is [start, end)
+        QString argument;
+    };
+
+    void evaluate(int row, bool cascade);
+    void pass(bool optimised);
+    void beginSession();
+    void buildVariables();
+    void setQuantity(int row, const QString &text);
+    void setBackground(int col, int row, quint32 color);
+    QString formatQuantity(long double value);
+    void summarise(int row, bool byName);
+    QString expandSumRows(const QString &argument, int row, bool upwards);
+    QString expandSum(const QString &argument);
+    const std::vector<std::pair<QString, int>> &variableIndex();
+    static bool findCall(const QString &text, QLatin1StringView name, qsizetype from, Call &call);
+
+    SheetDocument &m_doc;
+    TCalcClass m_calc;
+    NumberFormat m_quantityFormat;
+    int m_nesting = 0;      // EvaluateRow calls in progress
+    bool m_inPass = false;  // a whole-sheet pass is running
+    // Per session (one edit with its cascade, or one pass): the sheet's 变量 column does not change.
+    bool m_variablesLive = false;              // doc.variables built this session and kept current
+    std::vector<int> m_variableOfRow;          // row -> index in doc.variables, -1 for none
+    bool m_indexBuilt = false;
+    std::vector<std::pair<QString, int>> m_index; // (变量 text, row), sorted by text then row
+    QHash<quint64, quint32> m_colouredStyle;   // (own style, colour) -> style with that background
+};
+
+} // namespace calvex
