@@ -16,7 +16,7 @@ CalcStringGrid::CalcStringGrid(QWidget *parent)
     verticalHeader()->setDefaultSectionSize(kRowHeight);
     setContextMenuPolicy(Qt::NoContextMenu);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setWordWrap(true);
+    setWordWrap(false); // texts with line breaks still show on several lines
     setTextElideMode(Qt::ElideNone);
 }
 
