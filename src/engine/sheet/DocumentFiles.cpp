@@ -1,0 +1,116 @@
+#include "engine/sheet/DocumentFiles.h"
+
+#include "engine/config/ProgramFolder.h"
+#include "engine/config/Settings.h"
+#include "engine/gridfile/TZcGridFile.h"
+#include "engine/sheet/ProjectHeader.h"
+#include "engine/sheet/RowKinds.h"
+#include "engine/sheet/SheetDocument.h"
+#include "engine/sheet/SheetHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace calvex::DocumentFiles {
+
+QString companionPath(const QString &path)
+{
+    return path + u'~';
+}
+
+QString saveFailedMessage()
+{
+    return QStringLiteral("对不起，保存文件突发异常，请重新再点击保存?异常代码：10001");
+}
+
+// Replaces `target` by a copy of `source`; the old target is kept until the copy is complete.
+static bool copyOver(const QString &source, const QString &target)
+{
+    const QString temp = target + QStringLiteral(".calvex-new");
+    QFile::remove(temp);
+    if (!QFile::copy(source, temp))
+        return false;
+    QFile::setPermissions(temp, QFile::permissions(temp) | QFileDevice::WriteOwner);
+    if (QFile::exists(target) && !QFile::remove(target)) {
+        QFile::remove(temp);
+        return false;
+    }
+    return QFile::rename(temp, target);
+}
+
+bool SaveGridToFile(Sheet &sheet, const QString &path, const Settings &settings, SheetHost *host,
+                    const QString &backupFolder, const QDateTime &now)
+{
+    const QString companion = companionPath(path);
+    if (QFile::exists(companion)) // make it writable again
+        QFile::setPermissions(companion, QFile::permissions(companion) | QFileDevice::WriteOwner);
+    TZcGridFile file(sheet);
+    const bool saved = file.SaveToFile(companion, true) && copyOver(companion, path);
+    if (!saved) {
+        if (host)
+            host->message(saveFailedMessage());
+        return false;
+    }
+    CreateBackup(path, settings, backupFolder, now);
+    return true;
+}
+
+QString backupFileName(const QString &path, const QDateTime &now)
+{
+    const QString name = QFileInfo(path).fileName();
+    return name.left(std::max<qsizetype>(0, name.size() - 4)) + now.toString(QStringLiteral("yyyyMMddHHmmss"))
+        + QStringLiteral(".Fac");
+}
+
+bool CreateBackup(const QString &path, const Settings &settings, const QString &backupFolder, const QDateTime &now)
+{
+    if (settings.createBak != 1)
+        return false;
+    const QString folder = backupFolder.isEmpty() ? programFile(QStringLiteral("备份工程")) : backupFolder;
+    if (!QDir().mkpath(folder))
+        return false;
+    const QString target = QDir(folder).filePath(backupFileName(path, now));
+    QFile::remove(target);
+    return QFile::copy(path, target);
+}
+
+void SetRichFormulaCells(Sheet &sheet)
+{
+    if (sheet.colCount() <= Col::Formula)
+        return;
+    for (int r = sheet.fixedRows(); r < sheet.rowCount(); ++r)
+        sheet.setCellType(Col::Formula, r, CellType::TextBox);
+}
+
+bool openInto(SheetDocument &doc, const QString &path, SheetHost *host)
+{
+    Sheet &sheet = doc.sheet();
+    const TZcLoadResult result = TZcGridFile(sheet).LoadFromFile(path, 0, false);
+    if (!result.ok() && host && !result.message.isEmpty())
+        host->message(result.message);
+    if (result.status == TZcLoadResult::Failed)
+        return false;
+    SetRichFormulaCells(sheet);
+    doc.quantityFormat = ProjectHeader::read(sheet).quantityFormat;
+    doc.modified = 0;
+    return true;
+}
+
+void setProjectNameFromFile(Sheet &sheet, const QString &path)
+{
+    // Only field 0 changes; every other field stays as it stands, however many there are.
+    QStringList fields = sheet.text(ProjectHeader::kCol, ProjectHeader::kRow).split(u'|');
+    const QString name = QFileInfo(path).fileName();
+    fields[0] = name.left(std::max<qsizetype>(0, name.size() - 4));
+    sheet.beginUpdate();
+    sheet.setText(ProjectHeader::kCol, ProjectHeader::kRow, fields.join(u'|'));
+    sheet.endUpdate();
+}
+
+void removeCompanion(const QString &path)
+{
+    QFile::remove(companionPath(path));
+}
+
+} // namespace calvex::DocumentFiles

@@ -1,0 +1,44 @@
+#pragma once
+// DocumentFiles: how a calculation sheet reaches its *.Fac file and back.
+//
+// Saving is safe: the sheet is written to the companion file P + "~" first, which is then copied over
+// P, so a failed write leaves P as it was; afterwards a time-stamped copy goes to the backup folder
+// when backups are on. Opening loads the file, gives the formula column its rich cells again and
+// takes the quantity format from the project header string; it never recalculates.
+#include <QDateTime>
+#include <QString>
+
+namespace calvex {
+
+class Sheet;
+class SheetDocument;
+class SheetHost;
+struct Settings;
+
+namespace DocumentFiles {
+
+QString companionPath(const QString &path); // P + "~"
+QString saveFailedMessage();                // "对不起，保存文件突发异常…异常代码：10001"
+
+// The safe-save protocol with backup. On failure the message goes to the host and false is returned.
+bool SaveGridToFile(Sheet &sheet, const QString &path, const Settings &settings, SheetHost *host,
+                    const QString &backupFolder = QString(), const QDateTime &now = QDateTime::currentDateTime());
+// Copies `path` into the backup folder ("备份工程" in the program folder unless given) as
+// name + yyyyMMddHHmmss + ".Fac"; only when CreateBak is 1. Failures are silent.
+bool CreateBackup(const QString &path, const Settings &settings, const QString &backupFolder = QString(),
+                  const QDateTime &now = QDateTime::currentDateTime());
+QString backupFileName(const QString &path, const QDateTime &now);
+
+// The common part of opening: load, rich formula cells, quantity format from field 7. A reader
+// message (damaged file) goes to the host; the part read stays loaded. False when nothing was read.
+bool openInto(SheetDocument &doc, const QString &path, SheetHost *host);
+// Gives every data cell of the formula column the text-box cell type.
+void SetRichFormulaCells(Sheet &sheet);
+// After the first save: field 0 of the project header string := file name without its last four
+// characters (the ".Fac").
+void setProjectNameFromFile(Sheet &sheet, const QString &path);
+// Removes the companion file (when the document window goes away).
+void removeCompanion(const QString &path);
+
+} // namespace DocumentFiles
+} // namespace calvex

@@ -1,0 +1,119 @@
+// Saving through the companion file, backups, opening, and the first-save project name.
+#include "support/TestRegistry.h"
+
+#include "engine/config/Settings.h"
+#include "engine/sheet/DocumentFiles.h"
+#include "engine/sheet/ProjectHeader.h"
+#include "engine/sheet/RowKinds.h"
+#include "engine/sheet/SheetDocument.h"
+#include "engine/sheet/SheetHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace calvex;
+
+class DocumentFilesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void saveOpenRoundTripWithBackup()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("工程1.Fac"));
+        const QString backups = dir.filePath(QStringLiteral("备份工程"));
+        Settings settings; // CreateBak 1
+        RecordingHost host;
+
+        SheetDocument doc(&host, &settings);
+        doc.applyNewSheetTemplate();
+        Sheet &s = doc.sheet();
+        s.beginUpdate();
+        s.setText(Col::Formula, 2, QStringLiteral("1+2"));
+        s.setText(Col::Quantity, 2, QStringLiteral("3"));
+        s.setText(ProjectHeader::kCol, 0, QStringLiteral("|||表|0|0|0|0.00"));
+        s.endUpdate();
+
+        const QDateTime when(QDate(2026, 12, 12), QTime(9, 5, 7));
+        QVERIFY(DocumentFiles::SaveGridToFile(s, path, settings, &host, backups, when));
+        QVERIFY(QFile::exists(path));
+        QVERIFY(QFile::exists(path + u'~'));
+        QVERIFY(QFile::exists(backups + QStringLiteral("/工程120261212090507.Fac")));
+        // A second save in the same second replaces that backup; a later one adds another.
+        QVERIFY(DocumentFiles::SaveGridToFile(s, path, settings, &host, backups, when));
+        QVERIFY(DocumentFiles::SaveGridToFile(s, path, settings, &host, backups, when.addSecs(1)));
+        QCOMPARE(QDir(backups).entryList(QDir::Files).size(), 2);
+        QVERIFY(host.messages.isEmpty());
+
+        DocumentFiles::setProjectNameFromFile(s, path);
+        QCOMPARE(s.text(11, 0), QStringLiteral("工程1|||表|0|0|0|0.00"));
+
+        SheetDocument opened(&host, &settings);
+        QVERIFY(DocumentFiles::openInto(opened, path, &host));
+        QCOMPARE(opened.sheet().text(Col::Formula, 2), QStringLiteral("1+2"));
+        QCOMPARE(opened.quantityFormat, QStringLiteral("0.00"));
+        QCOMPARE(opened.sheet().cellType(Col::Formula, 40), CellType::TextBox);
+        QCOMPARE(opened.modified, 0);
+
+        DocumentFiles::removeCompanion(path);
+        QVERIFY(!QFile::exists(path + u'~'));
+    }
+
+    void noBackupWhenSwitchedOff()
+    {
+        QTemporaryDir dir;
+        Settings settings;
+        settings.createBak = 0;
+        Sheet sheet(12, 3);
+        QVERIFY(DocumentFiles::SaveGridToFile(sheet, dir.filePath(QStringLiteral("a.Fac")), settings, nullptr,
+                                              dir.filePath(QStringLiteral("bak"))));
+        QVERIFY(!QDir(dir.filePath(QStringLiteral("bak"))).exists());
+    }
+
+    void failedSaveLeavesTheFileAlone()
+    {
+        QTemporaryDir dir;
+        Settings settings;
+        RecordingHost host;
+        const QString path = dir.filePath(QStringLiteral("keep.Fac"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("original");
+        f.close();
+        // The companion cannot be written: a folder stands in its place.
+        QVERIFY(QDir().mkpath(path + u'~'));
+        Sheet sheet(12, 3);
+        QVERIFY(!DocumentFiles::SaveGridToFile(sheet, path, settings, &host, dir.filePath(QStringLiteral("bak"))));
+        QCOMPARE(host.messages, QStringList{DocumentFiles::saveFailedMessage()});
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("original"));
+    }
+
+    void openingADamagedFileKeepsWhatWasRead()
+    {
+        QTemporaryDir dir;
+        Settings settings;
+        RecordingHost host;
+        const QString path = dir.filePath(QStringLiteral("cut.Fac"));
+        SheetDocument doc(&host, &settings);
+        doc.applyNewSheetTemplate();
+        doc.sheet().beginUpdate();
+        for (int r = 1; r < 51; ++r)
+            doc.sheet().setText(Col::Name, r, QStringLiteral("项目%1").arg(r));
+        doc.sheet().endUpdate();
+        QVERIFY(DocumentFiles::SaveGridToFile(doc.sheet(), path, settings, &host, dir.filePath(QStringLiteral("b"))));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.resize(f.size() * 3 / 4); // the end of the stream is lost
+        f.close();
+
+        SheetDocument opened(&host, &settings);
+        QVERIFY(DocumentFiles::openInto(opened, path, &host));
+        QCOMPARE(host.messages.size(), 1); // the reader's message
+        QCOMPARE(opened.sheet().text(Col::Name, 1), QStringLiteral("项目1")); // what was read stays
+    }
+};
+
+CALVEX_TEST(DocumentFilesTest)
+#include "DocumentFilesTest.moc"
