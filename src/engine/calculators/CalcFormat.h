@@ -2,9 +2,7 @@
 // Number reading and writing for the calculator windows.
 // readNumber turns a field's text into a number the forgiving way the calculators want: empty or
 // non-numeric text counts as 0. formatFloat writes a number through a picture such as "0.00000" or
-// "0.###": the value is first taken to 18 significant digits, then rounded half away from zero at the
-// last decimal the picture allows, trailing optional decimals are dropped, and a result that rounds
-// to zero carries no minus sign.
+// "0.###" with the program's number formats (NumberFormat).
 #include <QString>
 
 namespace calvex {
