@@ -1,0 +1,178 @@
+// The Excel import: mapping letters, the row range, insertion below a row, the full recalculation.
+#include "support/TestRegistry.h"
+
+#include "engine/calc/SheetCalculator.h"
+#include "engine/excel/ExcelImport.h"
+#include "engine/excel/WorkbookFile.h"
+#include "engine/sheet/RowKinds.h"
+#include "engine/sheet/SheetDocument.h"
+#include "engine/sheet/SheetHost.h"
+
+#include <QTest>
+
+using namespace calvex;
+
+namespace {
+
+// A new document with rows 1-3 filled; its calculator attached.
+struct Draft {
+    RecordingHost host;
+    SheetDocument doc{&host};
+    SheetCalculator calc{doc};
+    Draft()
+    {
+        doc.applyNewSheetTemplate();
+        Sheet &s = doc.sheet();
+        for (int r = 1; r <= 3; ++r)
+            s.inputText(Col::Name, r, QStringLiteral("原有%1").arg(r));
+    }
+};
+
+Sheet preview()
+{
+    Sheet book;
+    QString error;
+    if (!WorkbookFile::read(QStringLiteral(CALVEX_TEST_DATA "/excel/import.xls"), 0, book, &error))
+        qFatal("%s", qPrintable(error));
+    return book;
+}
+
+ExcelImportRequest formulasFromC(int start, int end, int below)
+{
+    ExcelImportRequest r;
+    r.letters[4] = QStringLiteral("C"); // 计算公式
+    r.startRow = start;
+    r.endRow = end;
+    r.belowRow = below;
+    return r;
+}
+
+} // namespace
+
+class ExcelImportTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Only 计算公式 mapped to C, rows 2-4, below row 2: three new rows 3-5 whose formulas are C2-C4
+    // and whose quantities come from the recalculation; every other field stays empty.
+    void formulasOnly()
+    {
+        Draft d;
+        const int inserted = ExcelImport::run(d.doc, d.calc, preview(), formulasFromC(2, 4, 2));
+        QCOMPARE(inserted, 3);
+        const Sheet &s = d.doc.sheet();
+        QCOMPARE(s.text(Col::Name, 2), QStringLiteral("原有2"));
+        const QStringList formulas{"12.5*4", "3+4*2", "(2+3)*1.5"};
+        const QStringList quantities{"50", "11", "7.5"};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(s.text(Col::Formula, 3 + i), formulas[i]);
+            QCOMPARE(s.text(Col::Quantity, 3 + i), quantities[i]);
+            for (int c : {Col::Code, Col::Name, Col::Part, Col::Variable, Col::Unit, Col::Remark})
+                QCOMPARE(s.text(c, 3 + i), QString());
+        }
+        QCOMPARE(s.text(Col::Name, 6), QStringLiteral("原有3")); // the old row 3 moved below them
+        QCOMPARE(d.doc.modified, 1);
+        QVERIFY(d.host.messages.isEmpty());
+    }
+
+    void everyField()
+    {
+        Draft d;
+        ExcelImportRequest r;
+        r.letters = {QStringLiteral("A"), QStringLiteral("A"), QStringLiteral(" D "), QString(),
+                     QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("D")};
+        r.startRow = 3;
+        r.endRow = 3;
+        r.belowRow = 0;
+        QCOMPARE(ExcelImport::run(d.doc, d.calc, preview(), r), 1);
+        const Sheet &s = d.doc.sheet();
+        QCOMPARE(s.text(Col::Code, 1), QStringLiteral("挖土方"));
+        QCOMPARE(s.text(Col::Name, 1), QStringLiteral("挖土方"));
+        QCOMPARE(s.text(Col::Part, 1), QStringLiteral("多行\n备注"));
+        QCOMPARE(s.text(Col::Variable, 1), QString());
+        QCOMPARE(s.text(Col::Formula, 1), QStringLiteral("3+4*2"));
+        QCOMPARE(s.text(Col::Unit, 1), QStringLiteral("m3"));
+        QCOMPARE(s.text(Col::Remark, 1), QStringLiteral("多行\n备注"));
+        QCOMPARE(s.text(Col::Name, 2), QStringLiteral("原有1"));
+        QCOMPARE(s.text(0, 0), QStringLiteral("序号")); // the header row stays on top
+    }
+
+    void rowRange_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("inserted");
+        QTest::newRow("end beyond the worksheet stops at its last row") << 2 << 30000 << 5;
+        QTest::newRow("start 0 counts from 1") << 0 << 2 << 2;
+        QTest::newRow("end before start imports nothing") << 4 << 3 << 0;
+        QTest::newRow("start beyond the worksheet") << 9 << 12 << 0;
+    }
+
+    void rowRange()
+    {
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(int, inserted);
+        Draft d;
+        const int rows = d.doc.sheet().rowCount();
+        QCOMPARE(ExcelImport::run(d.doc, d.calc, preview(), formulasFromC(start, end, 1)), inserted);
+        QCOMPARE(d.doc.sheet().rowCount(), rows + inserted);
+    }
+
+    // Nothing imported still recalculates the sheet.
+    void emptyRangeStillRecalculates()
+    {
+        Draft d;
+        Sheet &s = d.doc.sheet();
+        s.beginUpdate();
+        s.setText(Col::Formula, 1, QStringLiteral("2*3")); // not evaluated yet
+        s.endUpdate();
+        QCOMPARE(s.text(Col::Quantity, 1), QString());
+        QCOMPARE(ExcelImport::run(d.doc, d.calc, preview(), formulasFromC(4, 3, 1)), 0);
+        QCOMPARE(s.text(Col::Quantity, 1), QStringLiteral("6"));
+    }
+
+    void noMapping()
+    {
+        Draft d;
+        d.doc.modified = 0;
+        ExcelImportRequest r = formulasFromC(2, 4, 1);
+        r.letters[4] = QStringLiteral("  ");
+        const int rows = d.doc.sheet().rowCount();
+        QCOMPARE(ExcelImport::run(d.doc, d.calc, preview(), r), -1);
+        QCOMPARE(d.host.messages, QStringList{QStringLiteral("没有对应列的标题字段符号，请重新对应列的关系？")});
+        QCOMPARE(d.doc.sheet().rowCount(), rows);
+        QCOMPARE(d.doc.modified, 0);
+    }
+
+    void mappingLetters_data()
+    {
+        QTest::addColumn<QString>("letters");
+        QTest::addColumn<int>("column");
+        QTest::newRow("A is the first worksheet column") << "A" << 1;
+        QTest::newRow("N, the last of the pick list") << "N" << 14;
+        QTest::newRow("Z") << "Z" << 26;
+        QTest::newRow("blanks around") << " C " << 3;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("lower case is no letter") << "c" << 0;
+    }
+
+    void mappingLetters()
+    {
+        QFETCH(QString, letters);
+        QTEST(ExcelImport::previewColumn(letters), "column");
+    }
+
+    void typedKeys()
+    {
+        for (QChar c = u'A'; c <= u'Z'; c = QChar(c.unicode() + 1))
+            QVERIFY(ExcelImport::acceptsKey(c));
+        for (QChar c : {QChar(u'a'), QChar(u'z'), QChar(u'1'), QChar(u'\b'), QChar(u' '), QChar(u'Ａ')})
+            QVERIFY(!ExcelImport::acceptsKey(c));
+        QCOMPARE(ExcelImport::pickList().size(), 14);
+        QCOMPARE(ExcelImport::pickList().first(), QStringLiteral("A"));
+        QCOMPARE(ExcelImport::pickList().last(), QStringLiteral("N"));
+    }
+};
+
+CALVEX_TEST(ExcelImportTest)
+#include "ExcelImportTest.moc"
