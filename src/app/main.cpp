@@ -1,16 +1,38 @@
-// calvex: the desktop program.
+// calvex: the desktop program. Start-up order: the application and its title; the splash picture
+// for about half a second unless the first argument names an existing file; the main window
+// (FormCreate), shown maximised (FormShow); then the event loop.
+#include "app/shell/AppIcons.h"
+#include "app/shell/AppInfo.h"
+#include "app/shell/TFrmMain.h"
+#include "app/shell/TFrmSplash.h"
 #include "grid/FontSubstitutes.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QFileInfo>
+#include <QScreen>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Calvex"));
+    QApplication::setApplicationDisplayName(calvex::appTitle());
+    QApplication::setWindowIcon(calvex::AppIcons::programIcon());
     calvex::installFontSubstitutes();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Calvex工程量计算稿"));
-    window.resize(1024, 700);
-    window.show();
+
+    const QStringList arguments = QApplication::arguments().mid(1);
+    const QString first = arguments.value(0);
+    calvex::TFrmSplash *splash = nullptr;
+    if (first.isEmpty() || !QFileInfo(first).isFile()) {
+        splash = new calvex::TFrmSplash;
+        splash->show();
+        while (splash->waiting())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    calvex::TFrmMain main(arguments);
+    delete splash;
+    // Without a window manager a maximised window keeps its size: give it the screen's first.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        main.setGeometry(screen->availableGeometry());
+    main.showMaximized();
     return app.exec();
 }

@@ -916,6 +916,8 @@ void SheetGrid::setCurrentCell(int col, int row)
 {
     if (!m_sheet || !m_sheet->isValid(col, row))
         return;
+    if (m_commitDepth > 0)
+        m_currentMovedInCommit = true;
     const CellRange m = mergedRange(col, row);
     m_anchorCol = m_endCol = m.left;
     m_anchorRow = m_endRow = m.top;
@@ -1567,10 +1569,15 @@ bool SheetGrid::handleEditorKey(QKeyEvent *event)
     const bool isCombo = qobject_cast<QComboBox *>(m_editor) != nullptr;
     auto commitAndMove = [&](MoveDirection direction) {
         const int c = currentCol(), r = currentRow();
+        ++m_commitDepth;
+        m_currentMovedInCommit = false;
         commitEditor();
-        // A value-change rule that put the current cell elsewhere has the last word.
-        if (currentCol() == c && currentRow() == r)
+        --m_commitDepth;
+        // A value-change rule that put the current cell somewhere (even back where it was) has the
+        // last word.
+        if (!m_currentMovedInCommit && currentCol() == c && currentRow() == r)
             moveCurrent(direction);
+        m_currentMovedInCommit = false;
         return true;
     };
     switch (event->key()) {

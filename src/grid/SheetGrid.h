@@ -263,6 +263,8 @@ private:
 
     QUndoStack m_history;
     int m_updateDepth = 0;
+    int m_commitDepth = 0;               // > 0 while a committed editor's value is being reported
+    bool m_currentMovedInCommit = false; // the owner moved the current cell during that report
 };
 
 } // namespace calvex

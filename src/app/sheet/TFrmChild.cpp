@@ -1,0 +1,336 @@
+#include "app/sheet/TFrmChild.h"
+
+#include "app/sheet/TZcRichCell.h"
+#include "app/shell/MessageBoxes.h"
+#include "app/shell/TFrmMain.h"
+#include "engine/calc/SheetCalculator.h"
+#include "engine/config/Settings.h"
+#include "engine/sheet/RowKinds.h"
+#include "engine/sheet/SelectionStats.h"
+#include "grid/SheetGrid.h"
+
+#include <QAbstractItemView>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace calvex {
+
+const QStringList &TFrmChild::unitItems()
+{
+    static const QStringList items{
+        QStringLiteral("m"),    QStringLiteral("m2"),   QStringLiteral("m3"),   QStringLiteral("t"),
+        QStringLiteral("kg"),   QStringLiteral("mm"),   QStringLiteral("mm2"),  QStringLiteral("cm"),
+        QStringLiteral("km"),   QStringLiteral("米"),   QStringLiteral("平米"), QStringLiteral("立米"),
+        QStringLiteral("千米"), QStringLiteral("延长米"), QStringLiteral("吨"), QStringLiteral("个"),
+        QStringLiteral("元"),   QStringLiteral("包"),   QStringLiteral("台"),   QStringLiteral("本"),
+        QStringLiteral("部"),   QStringLiteral("层"),   QStringLiteral("处"),   QStringLiteral("把"),
+        QStringLiteral("工日"), QStringLiteral("台班"), QStringLiteral("盒"),   QStringLiteral("户"),
+        QStringLiteral("环"),   QStringLiteral("基"),   QStringLiteral("架"),   QStringLiteral("发"),
+        QStringLiteral("座"),   QStringLiteral("付"),   QStringLiteral("副"),   QStringLiteral("扇"),
+        QStringLiteral("升"),   QStringLiteral("束"),   QStringLiteral("条"),   QStringLiteral("筒"),
+        QStringLiteral("头"),   QStringLiteral("只"),   QStringLiteral("轴"),   QStringLiteral("项"),
+        QStringLiteral("芯"),   QStringLiteral("系统"), QStringLiteral("蹲位"), QStringLiteral("套"),
+        QStringLiteral("组"),   QStringLiteral("排"),   QStringLiteral("樘"),   QStringLiteral("面"),
+        QStringLiteral("棵"),   QStringLiteral("株"),
+    };
+    return items;
+}
+
+TFrmChild::TFrmChild(TFrmMain *mainWindow, QWidget *parent)
+    : QWidget(parent), m_main(mainWindow)
+{
+    setObjectName(QStringLiteral("FrmChild"));
+    QFont windowFont(QStringLiteral("宋体"));
+    windowFont.setPixelSize(12);
+    setFont(windowFont);
+
+    m_document = std::make_unique<SheetDocument>(this);
+    m_quotaTable = std::make_unique<Sheet>();
+    m_reportSheet = std::make_unique<Sheet>();
+    m_richCell = std::make_shared<TZcRichCell>();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    RzSplitter1 = new QSplitter(Qt::Horizontal, this);
+    RzSplitter1->setObjectName(QStringLiteral("RzSplitter1"));
+    RzSplitter1->setHandleWidth(kSplitterBar);
+    RzSplitter1->setChildrenCollapsible(true);
+    layout->addWidget(RzSplitter1);
+
+    // Left pane: the quota library panel (its tree and commands arrive with the quota library).
+    QuotaPanel = new QWidget(RzSplitter1);
+    QuotaPanel->setObjectName(QStringLiteral("QuotaPanel"));
+    auto *quotaLayout = new QVBoxLayout(QuotaPanel);
+    quotaLayout->setContentsMargins(0, 0, 0, 0);
+    quotaLayout->setSpacing(0);
+    ToolBar1 = new QToolBar(QuotaPanel);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    TlBtnOpen = ToolBar1->addAction(QStringLiteral("打开"));
+    TlBtnOpen->setObjectName(QStringLiteral("TlBtnOpen"));
+    TlBtnSave = ToolBar1->addAction(QStringLiteral("保存"));
+    TlBtnSave->setObjectName(QStringLiteral("TlBtnSave"));
+    TlBtnExit = ToolBar1->addAction(QStringLiteral("关闭"));
+    TlBtnExit->setObjectName(QStringLiteral("TlBtnExit"));
+    quotaLayout->addWidget(ToolBar1);
+    TreeViewDe = new QTreeWidget(QuotaPanel);
+    TreeViewDe->setObjectName(QStringLiteral("TreeViewDe"));
+    TreeViewDe->header()->hide();
+    quotaLayout->addWidget(TreeViewDe);
+    EtvGrid = new SheetGrid(QuotaPanel);
+    EtvGrid->setObjectName(QStringLiteral("EtvGrid"));
+    EtvGrid->setSheet(m_quotaTable.get());
+    EtvGrid->hide();
+    TxtClipboard = new QLineEdit(QuotaPanel);
+    TxtClipboard->setObjectName(QStringLiteral("TxtClipboard"));
+    TxtClipboard->hide();
+    RzSplitter1->addWidget(QuotaPanel);
+
+    // Right pane: the sheet.
+    EGrid = new SheetGrid(RzSplitter1);
+    EGrid->setObjectName(QStringLiteral("EGrid"));
+    RzSplitter1->addWidget(EGrid);
+    RzSplitter1->setStretchFactor(1, 1);
+    EGrid->setSheet(&m_document->sheet());
+    EGrid->setEventHandler(this);
+
+    PGrid = new SheetGrid(EGrid);
+    PGrid->setObjectName(QStringLiteral("PGrid"));
+    PGrid->setSheet(m_reportSheet.get());
+    PGrid->hide();
+
+    CBoxUnit = new QComboBox(EGrid->viewport());
+    CBoxUnit->setObjectName(QStringLiteral("CBoxUnit"));
+    CBoxUnit->setEditable(true);
+    CBoxUnit->setInsertPolicy(QComboBox::NoInsert);
+    CBoxUnit->addItems(unitItems());
+    CBoxUnit->setMaxVisibleItems(10);
+    CBoxUnit->view()->setMinimumWidth(70);
+    CBoxUnit->setCurrentIndex(-1);
+    CBoxUnit->hide();
+
+    TimerAutoSave = new QTimer(this);
+    TimerAutoSave->setObjectName(QStringLiteral("TimerAutoSave"));
+
+    connect(EGrid, &SheetGrid::currentCellChanged, this, &TFrmChild::EGridCurrentChanged);
+    connect(EGrid, &SheetGrid::selectionRangesChanged, this, &TFrmChild::EGridSelectionChange);
+    connect(EGrid, &SheetGrid::colWidthChanged, this, &TFrmChild::EGridColWidthChange);
+    connect(EGrid, &SheetGrid::rowHeightChanged, this, &TFrmChild::EGridRowHeightChange);
+    connect(EGrid, &SheetGrid::rowsMoved, this, [this] { m_document->modified = 1; });
+
+    FormCreate();
+}
+
+TFrmChild::~TFrmChild()
+{
+    // The grids listen to sheets this window owns; detach them before the sheets go.
+    EGrid->setSheet(nullptr);
+    PGrid->setSheet(nullptr);
+    EtvGrid->setSheet(nullptr);
+    m_calculator.reset();
+    m_document->setHost(nullptr);
+}
+
+void TFrmChild::FormCreate()
+{
+    const Settings &settings = Settings::running();
+    m_calculator = std::make_unique<SheetCalculator>(*m_document);
+    RzSplitter1->setSizes({0, 1}); // the quota pane starts collapsed
+    m_document->modified = 0;
+    m_document->variables = VariableTable();
+    TlBtnOpen->setEnabled(false);
+
+    Sheet &sheet = m_document->sheet();
+    EGrid->setDefaultRowHeight(settings.rowHigh);
+    for (int r = 0; r < sheet.rowCount(); ++r)
+        sheet.setRowHeight(r, settings.rowHigh);
+    EGrid->setGridFont(settings.fontName, settings.fontSize);
+    EGrid->setAutoRowHeight(true);
+    for (int c : {2, 3, 4, 5, 10})
+        EGrid->setColumnWordWrap(c, true);
+
+    PGrid->setAutoRowHeight(true);
+    for (int c : {2, 3, 5})
+        PGrid->setColumnWordWrap(c, true);
+}
+
+void TFrmChild::FormShow()
+{
+    // The default quota library (DEK) is loaded by the quota panel when it is built.
+    m_document->quantityFormat = QStringLiteral("0.######");
+    const int minutes = Settings::running().saveTime;
+    if (minutes > 0) {
+        TimerAutoSave->setInterval(minutes * 60000);
+        TimerAutoSave->start();
+    }
+    EGrid->setFocus();
+}
+
+bool TFrmChild::FormCloseQuery()
+{
+    // The save question of a modified document belongs to the document lifecycle (not built yet).
+    return true;
+}
+
+void TFrmChild::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TFrmChild::closeEvent(QCloseEvent *event)
+{
+    if (!m_closeQueryAnswered && !FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    TimerAutoSave->stop();
+    if (m_main)
+        m_main->UpdateCommandStates(true);
+    event->accept();
+}
+
+void TFrmChild::SetRichFormulaCells()
+{
+    Sheet &sheet = m_document->sheet();
+    for (int r = sheet.fixedRows(); r < sheet.rowCount(); ++r)
+        sheet.setCellType(Col::Formula, r, CellType::TextBox);
+    EGrid->setColumnCellClass(Col::Formula, m_richCell);
+}
+
+// Grid event handlers ------------------------------------------------------------------------------
+
+void TFrmChild::EGridCellGetColor(int col, int row, quint32 &color)
+{
+    if (col == Col::No)
+        return;
+    const Settings &s = Settings::running();
+    switch (RowKinds::colourKind(m_document->sheet(), row)) {
+    case RowKind::Chapter: color = s.colorChapter; break;
+    case RowKind::SummaryColour: color = s.colorSUB; break;
+    case RowKind::SUB: color = s.colorSUB; break;
+    case RowKind::SUJ: color = s.colorSUJ; break;
+    case RowKind::SUN: color = s.colorSUN; break;
+    case RowKind::Ordinary: break;
+    }
+}
+
+bool TFrmChild::EGridCellCanEdit(int col, int)
+{
+    return col != Col::Quantity;
+}
+
+QWidget *TFrmChild::EGridGetCellEditor(int col, int)
+{
+    status(0, QStringLiteral("输入状态"));
+    if (col == Col::Unit) {
+        CBoxUnit->setCurrentIndex(-1);
+        return CBoxUnit;
+    }
+    return nullptr;
+}
+
+bool TFrmChild::EGridEditorSaveCell(int col, int, QString &text)
+{
+    // The unit editor closing empty leaves the cell as it was.
+    return !(col == Col::Unit && text.isEmpty());
+}
+
+void TFrmChild::EGridCurrentChanged(int col, int row)
+{
+    QString text = QStringLiteral("行:") + QString::number(row) + QStringLiteral("  列:") + QString::number(col)
+        + QStringLiteral("  总行数:") + QString::number(m_document->sheet().rowCount() - 1);
+    if (m_document->variables.names.size() > 1)
+        text += QStringLiteral("  变量数：") + QString::number(m_document->variables.names.size() - 1);
+    status(1, text);
+    status(0, QStringLiteral("就绪"));
+    // The format tool bar follows the current cell once it is built.
+}
+
+void TFrmChild::EGridSelectionChange(bool leftButtonDown)
+{
+    if (!leftButtonDown)
+        return;
+    const SelectionStats stats = computeSelectionStats(m_document->sheet(), EGrid->selection());
+    status(3, selectionStatusText(stats, &m_document->dragSumText));
+}
+
+void TFrmChild::EGridColWidthChange(int)
+{
+    m_document->modified = 1;
+}
+
+void TFrmChild::EGridRowHeightChange(int)
+{
+    m_document->modified = 1;
+}
+
+// SheetHost ----------------------------------------------------------------------------------------
+
+void TFrmChild::message(const QString &text)
+{
+    MessageBoxes::information(this, text);
+}
+
+bool TFrmChild::question(const QString &text)
+{
+    return MessageBoxes::question(this, text);
+}
+
+void TFrmChild::status(int panel, const QString &text)
+{
+    if (m_main)
+        m_main->setStatusText(panel, text);
+}
+
+QString TFrmChild::statusText(int panel) const
+{
+    return m_main ? m_main->statusText(panel) : QString();
+}
+
+void TFrmChild::repaintNow()
+{
+    if (m_main)
+        m_main->statusBar()->repaint();
+    EGrid->viewport()->repaint();
+}
+
+void TFrmChild::trimWorkingSet()
+{
+    TFrmMain::TrimWorkingSet();
+}
+
+void TFrmChild::progressBegin(int maximum)
+{
+    if (m_main)
+        m_main->progressBegin(maximum);
+}
+
+void TFrmChild::progressStep(int position)
+{
+    if (m_main)
+        m_main->progressStep(position);
+}
+
+void TFrmChild::progressEnd()
+{
+    if (m_main)
+        m_main->progressEnd();
+}
+
+void TFrmChild::setCurrentCell(int col, int row)
+{
+    EGrid->setCurrentCell(col, row);
+}
+
+} // namespace calvex

@@ -1,0 +1,117 @@
+#pragma once
+// TFrmChild: the document window. It owns the document (SheetDocument: the sheet and its
+// value-changed rules), the calculation engine attached to it, and the controls: the splitter
+// RzSplitter1 whose left pane (the quota panel) starts collapsed, the sheet grid EGrid on the right,
+// the unit drop-down CBoxUnit, and the hidden report grid PGrid and quota table EtvGrid.
+//
+// It answers the grid's questions by the sheet's rules: row colours by row kind (chapter "*", "!",
+// SUB, SUJ, SUN, in that order of precedence, whole row but the number column), the quantity column
+// read-only, the unit column edited with CBoxUnit (an empty choice leaves the cell), and it writes the
+// status texts of the current cell and of a selection dragged with the left button. For the engine it
+// is the SheetHost: messages, questions, status, progress and the cursor go to the window and the
+// main window.
+#include "engine/sheet/SheetDocument.h"
+#include "engine/sheet/SheetHost.h"
+#include "grid/GridEventHandler.h"
+
+#include <QWidget>
+#include <memory>
+
+class QComboBox;
+class QLineEdit;
+class QSplitter;
+class QTimer;
+class QToolBar;
+class QTreeWidget;
+
+namespace calvex {
+
+class SheetCalculator;
+class SheetGrid;
+class TFrmMain;
+class TZcRichCell;
+
+class TFrmChild : public QWidget, public SheetHost, public GridEventHandler {
+    Q_OBJECT
+public:
+    static constexpr int kQuotaPaneWidth = 215;
+    static constexpr int kSplitterBar = 7;
+
+    explicit TFrmChild(TFrmMain *mainWindow, QWidget *parent = nullptr);
+    ~TFrmChild() override;
+
+    // The 54 units of CBoxUnit, in order.
+    static const QStringList &unitItems();
+
+    SheetDocument &document() { return *m_document; }
+    SheetCalculator &calculator() { return *m_calculator; }
+    TFrmMain *mainWindow() const { return m_main; }
+
+    // Controls
+    QSplitter *RzSplitter1 = nullptr;
+    QWidget *QuotaPanel = nullptr;
+    QToolBar *ToolBar1 = nullptr;
+    QAction *TlBtnOpen = nullptr, *TlBtnSave = nullptr, *TlBtnExit = nullptr;
+    QTreeWidget *TreeViewDe = nullptr;
+    SheetGrid *EtvGrid = nullptr;
+    QLineEdit *TxtClipboard = nullptr;
+    SheetGrid *EGrid = nullptr;
+    SheetGrid *PGrid = nullptr;
+    QComboBox *CBoxUnit = nullptr;
+    QTimer *TimerAutoSave = nullptr;
+    Sheet &quotaTable() { return *m_quotaTable; }
+    Sheet &reportSheet() { return *m_reportSheet; }
+
+    // Gives every data cell of the formula column the rich cell class.
+    void SetRichFormulaCells();
+
+    // Form handlers
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    // Set when the main window has already asked this window (closing the frame).
+    void setCloseQueryAnswered(bool answered) { m_closeQueryAnswered = answered; }
+
+    // Grid event handlers
+    void EGridCellGetColor(int col, int row, quint32 &color);
+    bool EGridCellCanEdit(int col, int row);
+    QWidget *EGridGetCellEditor(int col, int row);
+    bool EGridEditorSaveCell(int col, int row, QString &text);
+    void EGridCurrentChanged(int col, int row);
+    void EGridSelectionChange(bool leftButtonDown);
+    void EGridColWidthChange(int col);
+    void EGridRowHeightChange(int row);
+
+    // SheetHost
+    void message(const QString &text) override;
+    bool question(const QString &text) override;
+    void status(int panel, const QString &text) override;
+    QString statusText(int panel) const override;
+    void repaintNow() override;
+    void trimWorkingSet() override;
+    void progressBegin(int maximum) override;
+    void progressStep(int position) override;
+    void progressEnd() override;
+    void setCurrentCell(int col, int row) override;
+
+    // GridEventHandler
+    void cellGetColor(int col, int row, quint32 &color) override { EGridCellGetColor(col, row, color); }
+    bool cellCanEdit(int col, int row) override { return EGridCellCanEdit(col, row); }
+    QWidget *getCellEditor(int col, int row) override { return EGridGetCellEditor(col, row); }
+    bool editorSaveCell(int col, int row, QString &text) override { return EGridEditorSaveCell(col, row, text); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    TFrmMain *m_main = nullptr;
+    std::unique_ptr<SheetDocument> m_document;
+    std::unique_ptr<SheetCalculator> m_calculator;
+    std::unique_ptr<Sheet> m_quotaTable, m_reportSheet;
+    std::shared_ptr<TZcRichCell> m_richCell;
+    bool m_shown = false;
+    bool m_closeQueryAnswered = false;
+};
+
+} // namespace calvex

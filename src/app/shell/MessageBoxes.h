@@ -1,0 +1,34 @@
+#pragma once
+// MessageBoxes: the program's message boxes and questions. A message is captioned "提示" with the
+// information icon unless the caller says otherwise; a question has Yes and No (the close question
+// Yes, No and Cancel).
+//
+// Tests script the answers instead of clicking: while a Script is set nothing is shown, every text
+// is recorded in order, and answers are taken from the front of the list (No, or Cancel for the
+// three-way question, once the list is empty).
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace calvex {
+
+class MessageBoxes {
+public:
+    static void information(QWidget *parent, const QString &text, const QString &title = QStringLiteral("提示"));
+    static void warning(QWidget *parent, const QString &text, const QString &title = QStringLiteral("提示"));
+    static bool question(QWidget *parent, const QString &text, const QString &title = QStringLiteral("提示"));
+    static QMessageBox::StandardButton questionYesNoCancel(QWidget *parent, const QString &text,
+                                                           const QString &title = QStringLiteral("提示"));
+
+    struct Script {
+        QList<QMessageBox::StandardButton> answers;
+        QStringList texts;
+    };
+    // nullptr shows real boxes again.
+    static void setScript(Script *script);
+    static Script *script();
+};
+
+} // namespace calvex

@@ -1,0 +1,143 @@
+#pragma once
+// TFrmMain: the multiple-document main window: menus, the tool bar TBarOrd, the status bar with its
+// five panels and the progress bar over it, and the command table that binds every menu item and
+// tool button to its handler. Document commands are enabled only while a document window is open
+// (UpdateCommandStates); forwarding commands act on the active document window.
+//
+// Every command of the table exists with its caption and shortcut. A command whose part of the
+// program is not built yet says so plainly when chosen (NotAvailable) instead of pretending.
+// Items and buttons are found by their names (action("MenNew")), so shortcuts from the configuration
+// and the parts that arrive later address them the same way.
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QProgressBar;
+class QToolBar;
+
+namespace calvex {
+
+class TFrmChild;
+
+class TFrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // arguments: the command line without the program name (the first names a document to open).
+    explicit TFrmMain(const QStringList &arguments = {}, QWidget *parent = nullptr);
+    ~TFrmMain() override;
+
+    static const QString &notAvailableText();
+
+    // Controls
+    QMdiArea *MdiArea = nullptr;
+    QToolBar *TBarOrd = nullptr;
+    QProgressBar *ProgressBars = nullptr;
+    QMenu *MenItemFile = nullptr, *MenItemEdit = nullptr, *MenItemTools = nullptr, *MenItemData = nullptr,
+          *MenItemWin = nullptr, *MenItemHelp = nullptr, *S1 = nullptr;
+    QLabel *statusPanel(int panel) const;
+
+    // A menu item or tool button by its name; nullptr when there is none.
+    QAction *action(const QString &name) const;
+    QStringList menuItemNames() const;
+    QStringList toolButtonNames() const;
+
+    // Operations used by the other parts of the program.
+    void UpdateCommandStates(bool closing = false);
+    void PlayProgress(int milliseconds);
+    static void TrimWorkingSet();
+    void setStatusText(int panel, const QString &text);
+    QString statusText(int panel) const;
+    void progressBegin(int maximum);
+    void progressStep(int position);
+    void progressEnd();
+
+    TFrmChild *activeChild() const;
+    QList<TFrmChild *> documentWindows() const;
+    // A new document window holding a new sheet, captioned "未命名文件" and the next number.
+    TFrmChild *NewDocument();
+    // Puts a document window into the frame (maximised, shown) and returns its frame.
+    QMdiSubWindow *addDocumentWindow(TFrmChild *child);
+    int untitledCount = 0;
+
+    // Form handlers
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    bool FormCloseQuery();
+    void FormClose();
+
+    // The recent-file entries of the File menu (between its two separators above 退出).
+    void LoadRecentFiles();
+    void SaveRecentFiles();
+    void setRecentFiles(const QStringList &paths);
+    QStringList recentFiles() const { return m_recentFiles; }
+
+    // Command handlers (the ones built so far; the rest say they are not available).
+    void MenNewClick();
+    void MenCloseClick();
+    void MenExitClick();
+    void MenUndoClick();
+    void MenRedoClick();
+    void MenCutClick();
+    void MenCopyClick();
+    void MenPauseClick();
+    void MenEditCellClick();
+    void MenRefurbishClick();
+    void MenEarthworkClick();
+    void MenPegClick();
+    void MenTheoryClick();
+    void MenTSFClick();
+    void MenSZCalcClick();
+    void MenShortClick();
+    void MenStayOnTopClick();
+    void MenHorizontalClick();
+    void MenVerticalClick();
+    void MenCascadeClick();
+    void MenArrangeClick();
+    void MenWebClick();
+    void QQContentClick();
+    void NotAvailable();
+
+    int stayOnTopTag() const { return m_stayOnTopTag; }
+    // Applies the [ShortCut] codes of the configuration file to their menu items.
+    void LoadShortcuts();
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createMenus();
+    void createToolBar();
+    void createStatusBar();
+    void bind(const QString &name, const std::function<void()> &handler);
+    void runCommand(const QString &name);
+    void rebuildWindowMenu();
+    void placeProgressBar();
+    void tile(bool horizontal);
+
+    QStringList m_arguments;
+    QHash<QString, QAction *> m_actions;          // menu items
+    QHash<QString, QAction *> m_buttons;          // tool buttons
+    QStringList m_menuOrder, m_buttonOrder;
+    QHash<QString, std::function<void()>> m_handlers;
+    QLabel *m_panels[5] = {};
+    QString m_stateWord;                          // panel 0 while a hint is shown
+    bool m_showingHint = false;
+    QAction *m_recentTop = nullptr, *m_recentBottom = nullptr;
+    QList<QAction *> m_recentActions;
+    QStringList m_recentFiles;
+    QList<QAction *> m_windowListActions;
+    int m_stayOnTopTag = 0;
+    bool m_shown = false;
+    bool m_closing = false;
+};
+
+} // namespace calvex
