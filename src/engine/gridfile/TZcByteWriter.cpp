@@ -1,5 +1,6 @@
 #include "engine/gridfile/TZcByteWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -14,18 +15,6 @@ void TZcByteWriter::header(quint16 id, quint32 length)
     } else {
         u16(quint16(length));
     }
-}
-
-void TZcByteWriter::u16(quint16 v)
-{
-    const char b[2] = {char(v & 0xFF), char(v >> 8)};
-    m_out.append(b, 2);
-}
-
-void TZcByteWriter::u32(quint32 v)
-{
-    const char b[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
-    m_out.append(b, 4);
 }
 
 void TZcByteWriter::f64(double v)
@@ -45,22 +34,26 @@ void TZcByteWriter::extended(long double v)
 
 void TZcByteWriter::text16(const QString &text)
 {
-    u16(quint16(text.size()));
-    for (QChar ch : text)
-        u16(ch.unicode());
+    const qsizetype n = text.size();
+    char *p = grow(2 + 2 * n);
+    qToLittleEndian(quint16(n), p);
+    qToLittleEndian<quint16>(text.utf16(), n, p + 2);
 }
 
 void TZcByteWriter::text8(const QString &text)
 {
-    u8(quint8(text.size()));
-    for (QChar ch : text)
-        u16(ch.unicode());
+    const qsizetype n = text.size();
+    char *p = grow(1 + 2 * n);
+    *p = char(quint8(n));
+    qToLittleEndian<quint16>(text.utf16(), n, p + 1);
 }
 
 void TZcByteWriter::fixedText(const QString &text, int units)
 {
-    for (int i = 0; i < units; ++i)
-        u16(i < text.size() ? text[i].unicode() : 0);
+    const qsizetype n = std::min<qsizetype>(text.size(), units);
+    char *p = grow(2 * qsizetype(units));
+    qToLittleEndian<quint16>(text.utf16(), n, p);
+    std::memset(p + 2 * n, 0, size_t(2 * (units - n)));
 }
 
 void encodeExtended(long double value, uchar out[10])

@@ -7,6 +7,8 @@
 // significand with explicit integer bit, then sign and 15-bit exponent).
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
+#include <cstring>
 
 namespace calvex {
 
@@ -15,13 +17,13 @@ public:
     explicit TZcByteWriter(QByteArray &out) : m_out(out) {}
 
     void header(quint16 id, quint32 length);
-    void u8(quint8 v) { m_out.append(char(v)); }
-    void u16(quint16 v);
-    void u32(quint32 v);
+    void u8(quint8 v) { *grow(1) = char(v); }
+    void u16(quint16 v) { qToLittleEndian(v, grow(2)); }
+    void u32(quint32 v) { qToLittleEndian(v, grow(4)); }
     void i32(qint32 v) { u32(quint32(v)); }
     void f64(double v);
     void extended(long double v);
-    void zeros(int count) { m_out.append(count, '\0'); }
+    void zeros(int count) { std::memset(grow(count), 0, size_t(count)); }
     // u16 unit count, then the units.
     void text16(const QString &text);
     // u8 unit count, then the units.
@@ -29,6 +31,13 @@ public:
     // Exactly `units` UTF-16 units: the text, padded with zero units (cut when longer).
     void fixedText(const QString &text, int units);
     void bytes(const QByteArray &data) { m_out.append(data); }
+    // Room for `count` more bytes at the end of the buffer.
+    char *grow(qsizetype count)
+    {
+        const qsizetype at = m_out.size();
+        m_out.resize(at + count);
+        return m_out.data() + at;
+    }
 
     qsizetype size() const { return m_out.size(); }
     QByteArray &buffer() { return m_out; }

@@ -147,6 +147,11 @@ void TZcGridFile::buildSheet(TZcWorkbook &book, bool includeFixed) const
 
     const CellEditorData noData;
     ws.rows.reserve(size_t(std::min(rowCount, 0x10000)));
+    size_t cellSlots = 0;
+    for (int r = r0; r < rowCount; ++r)
+        cellSlots += s.row(r).cells.size();
+    ws.cells.reserve(cellSlots);
+    g.strings.reserve(qsizetype(cellSlots));
     for (int r = r0; r < rowCount; ++r) {
         const Row &row = s.row(r);
         // Row records carry 16-bit row numbers: rows past 65535 keep the default height rather

@@ -2,7 +2,36 @@
 #include "engine/gridfile/TZcError.h"
 #include "engine/gridfile/TZcReader.h"
 
+#include <QtEndian>
+
 namespace calvex {
+
+namespace {
+// Framing only: how many cell and shared-string records the stream holds, to size the lists once.
+void countRecords(const QByteArray &data, qsizetype pos, size_t &cells, size_t &strings)
+{
+    const char *p = data.constData();
+    const qsizetype size = data.size();
+    while (pos + 4 <= size) {
+        const quint16 id = qFromLittleEndian<quint16>(p + pos);
+        qint64 length = qFromLittleEndian<quint16>(p + pos + 2);
+        pos += 4;
+        if (length == 0xFFFF) {
+            if (pos + 4 > size)
+                return;
+            length = qFromLittleEndian<quint32>(p + pos);
+            pos += 4;
+        }
+        if (TZcId::isCellRecord(id))
+            ++cells;
+        else if (id == TZcId::ShareString)
+            ++strings;
+        if (length > size - pos)
+            return;
+        pos += qsizetype(length);
+    }
+}
+} // namespace
 
 void TZcWorkbook::write(TZcByteWriter &w) const
 {
@@ -16,6 +45,9 @@ QString TZcWorkbook::read(const QByteArray &data, qsizetype start, const TZcLimi
 {
     TZcReader reader(data, start);
     QString message;
+    size_t cellCount = 0, stringCount = 0;
+    countRecords(data, start, cellCount, stringCount);
+    globals.strings.reserve(qsizetype(stringCount) + 1);
     try {
         for (;;) {
             const TZcDataRecord r = reader.next();
@@ -32,6 +64,8 @@ QString TZcWorkbook::read(const QByteArray &data, qsizetype start, const TZcLimi
             case TZcId::SheetStream:
                 sheets.emplace_back();
                 sheets.back().bof = bof;
+                if (sheets.size() == 1)
+                    sheets.back().cells.reserve(cellCount);
                 sheets.back().read(reader, limits);
                 break;
             case TZcId::ChartStream:

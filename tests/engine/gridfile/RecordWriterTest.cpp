@@ -278,6 +278,20 @@ private Q_SLOTS:
         }
     }
 
+    // Indexes are those of a first-match search however large the table grows; entry 0 is "".
+    void sharedStringTable()
+    {
+        TZcShareStrList sst;
+        for (int round = 0; round < 2; ++round)
+            for (int i = 0; i < 5000; ++i)
+                QCOMPARE(sst.add(QStringLiteral("第%1行").arg(i)), i + 1);
+        QCOMPARE(sst.add(QString()), 0);
+        QCOMPARE(sst.size(), 5001);
+        QCOMPARE(sst.at(4321), QStringLiteral("第4320行"));
+        QCOMPARE(sst.at(5001), QString());
+        QCOMPARE(sst.at(-1), QString());
+    }
+
     // The extended form round-trips every value class, including those a double cannot hold.
     void extendedValues_data()
     {
