@@ -57,7 +57,9 @@ void PrintReportJob::SetupReportHeader(const ProjectHeader &h)
 
 void PrintReportJob::ApplyPageSettings()
 {
-    const PageInfo page = PageInfo::read(m_configPath);
+    // Without a configuration file the built-in defaults apply.
+    const bool noFile = m_configPath.isEmpty();
+    const PageInfo page = noFile ? PageInfo() : PageInfo::read(m_configPath);
     GridPrintSettings &g = m_printer.settings();
     g.topMM = page.up;
     g.bottomMM = page.down;
@@ -73,7 +75,7 @@ void PrintReportJob::ApplyPageSettings()
     if (page.lineTwips > 0)
         g.gridLineTwips = page.lineTwips;
 
-    const ReportFormat format = ReportFormat::read(m_configPath);
+    const ReportFormat format = noFile ? ReportFormat() : ReportFormat::read(m_configPath);
     for (GridReportTitle &t : m_printer.titles())
         t.font = pointFont(format.captionFont, format.captionSize);
     const QFont content = pointFont(format.contentFont, format.contentSize);
