@@ -70,19 +70,34 @@ QString trimBlanks(const QString &text)
 
 QString normalise(const QString &typed)
 {
+    // One look at the characters decides which of the rules can change anything.
+    bool wide = false, brackets = false, letterS = false, point = false;
+    for (QChar c : typed) {
+        switch (c.unicode()) {
+        case u'（': case u'）': case u'。': case u'｛': case u'｝': wide = true; break;
+        case u'(': case u')': case u'{': case u'}': brackets = true; break;
+        case u's': case u'S': letterS = true; break;
+        case u'.': point = true; break;
+        default: break;
+        }
+    }
     QString t = typed;
-    // Full-width signs typed with a Chinese input method.
-    static const char16_t kWide[] = {u'（', u'）', u'。', u'｛', u'｝'};
-    static const char16_t kNarrow[] = {u'(', u')', u'.', u'{', u'}'};
-    for (int i = 0; i < 5; ++i)
-        if (t.contains(QChar(kWide[i])))
+    if (wide) {
+        // Full-width signs typed with a Chinese input method.
+        static const char16_t kWide[] = {u'（', u'）', u'。', u'｛', u'｝'};
+        static const char16_t kNarrow[] = {u'(', u')', u'.', u'{', u'}'};
+        for (int i = 0; i < 5; ++i)
             t.replace(QChar(kWide[i]), QChar(kNarrow[i]));
-
-    balance(t, u'(', u')');
-    balance(t, u'{', u'}');
+        brackets = true;
+        point = point || t.contains(u'.');
+    }
+    if (brackets) {
+        balance(t, u'(', u')');
+        balance(t, u'{', u'}');
+    }
 
     // Function names in upper case, also inside longer words.
-    if (indexOfNoCase(t, QLatin1StringView("su")) >= 0) {
+    if (letterS && indexOfNoCase(t, QLatin1StringView("su")) >= 0) {
         static const char *const kNames[] = {"sum", "sumj", "sumja", "sumu", "sumd", "sub", "suj", "sun"};
         for (const char *name : kNames) {
             const QLatin1StringView what(name);
@@ -90,35 +105,54 @@ QString normalise(const QString &typed)
         }
     }
 
-    if (t.contains(QLatin1StringView("SUJ")) && !t.contains(QStringLiteral("SUJ[统筹小计]")))
+    if (letterS && t.contains(QLatin1StringView("SUJ")) && !t.contains(QStringLiteral("SUJ[统筹小计]")))
         t.replace(QLatin1StringView("SUJ"), QStringLiteral("SUJ[统筹小计]"));
 
-    if (t.contains(u'.') && !t.contains(QLatin1StringView("SUN")) && !t.contains(QLatin1StringView("SUB"))) {
-        QString out;
-        out.reserve(t.size() + 4);
-        for (qsizetype i = 0; i < t.size(); ++i) {
-            if (t[i] == u'.' && (i == 0 || !(isDigit(t[i - 1]) || t[i - 1] == u'.')))
-                out += u'0';
-            out += t[i];
+    if (point && !(letterS && (t.contains(QLatin1StringView("SUN")) || t.contains(QLatin1StringView("SUB"))))) {
+        const auto needsZero = [&t](qsizetype i) {
+            return t[i] == u'.' && (i == 0 || !(isDigit(t[i - 1]) || t[i - 1] == u'.'));
+        };
+        qsizetype first = 0;
+        while (first < t.size() && !needsZero(first))
+            ++first;
+        if (first < t.size()) {
+            QString out = t.left(first);
+            out.reserve(t.size() + 4);
+            for (qsizetype i = first; i < t.size(); ++i) {
+                if (needsZero(i))
+                    out += u'0';
+                out += t[i];
+            }
+            t = out;
         }
-        t = out;
     }
     return t;
 }
 
 QString forEvaluation(const QString &normalised)
 {
+    bool p = false, blank = false, percent = false, cr = false, remark = false;
+    for (QChar c : normalised) {
+        switch (c.unicode()) {
+        case u'p': p = true; break;
+        case u' ': blank = true; break;
+        case u'%': percent = true; break;
+        case u'\r': cr = true; break;
+        case u'[': remark = true; break;
+        default: break;
+        }
+    }
     QString t = normalised;
-    if (t.contains(QLatin1StringView("pi")))
+    if (p && t.contains(QLatin1StringView("pi")))
         t = replaceNoCase(t, QLatin1StringView("pi"), QStringLiteral("3.141592653589"));
-    if (t.contains(u' '))
+    if (blank)
         t.remove(u' ');
-    if (t.contains(u'%'))
+    if (percent)
         t.replace(u'%', QLatin1StringView("*0.01"));
-    if (t.contains(u'\r'))
+    if (cr)
         t.remove(QLatin1StringView("\r\n"));
     // Remarks: from the first "[" to the first "]", while the "]" does not come before the "[".
-    for (;;) {
+    while (remark) {
         const qsizetype open = t.indexOf(u'[');
         const qsizetype close = t.indexOf(u']');
         if (open < 0 || close < 0 || close < open)

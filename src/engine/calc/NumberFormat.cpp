@@ -59,11 +59,63 @@ struct Decimal {
     char at(int i) const { return i >= 0 && i < count ? digits[i] : '0'; }
 };
 
+constexpr unsigned long long kPow10u[20] = {
+    1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL, 100000000ULL,
+    1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+    100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL,
+    1000000000000000000ULL, 10000000000000000000ULL,
+};
+
+// The exact route for the usual magnitudes (0.01 to 1e18): value = M * 2^e with a 64-bit M, so
+// value * 10^k is M * 10^k / 2^-e in 128-bit integers, rounded to 18 digits half to even as the
+// library conversion rounds. False when the value is outside that range.
+bool toDecimalExact(long double value, Decimal &d)
+{
+    int e2 = 0;
+    const long double m = std::frexp(value, &e2); // value = m * 2^e2, 0.5 <= m < 1
+    const int shift = 64 - e2;                    // value = M / 2^shift
+    const int p10 = int(std::floor((e2 - 1) * 0.30102999566398120)); // floor(log10 value) or one less
+    const int k = 17 - p10;                       // value * 10^k has 18 or 19 integer digits
+    if (k < 0 || k > 19 || shift <= 0 || shift >= 128)
+        return false;
+    using u128 = unsigned __int128;
+    const auto mantissa = static_cast<unsigned long long>(std::ldexp(m, 64));
+    const u128 scaled = u128(mantissa) * kPow10u[k];
+    u128 n = scaled >> shift;
+    const u128 rest = scaled & ((u128(1) << shift) - 1);
+    const u128 half = u128(1) << (shift - 1);
+    int exponent = p10 + 1;
+    bool up;
+    if (n >= u128(kPow10u[18])) {
+        const unsigned last = unsigned(n % 10);
+        n /= 10;
+        ++exponent;
+        up = last > 5 || (last == 5 && (rest != 0 || (n & 1)));
+    } else {
+        up = rest > half || (rest == half && (n & 1));
+    }
+    unsigned long long digits = static_cast<unsigned long long>(n) + (up ? 1 : 0);
+    if (digits == kPow10u[18]) {
+        digits = kPow10u[17];
+        ++exponent;
+    }
+    for (int i = kSignificant - 1; i >= 0; --i) {
+        d.digits[i] = char('0' + digits % 10);
+        digits /= 10;
+    }
+    d.count = kSignificant;
+    d.exponent = exponent;
+    d.trim();
+    return true;
+}
+
 // The 18-significant-digit decimal of a finite, non-negative number (correctly rounded).
 Decimal toDecimal(long double value)
 {
     Decimal d;
     if (value == 0)
+        return d;
+    if (toDecimalExact(value, d))
         return d;
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, kSignificant - 1);
@@ -166,6 +218,10 @@ NumberFormat::Section NumberFormat::scan(const QString &text)
         }
     }
     s.minInt = firstIntZero < 0 ? 0 : s.intPlaces - firstIntZero;
+    s.plain = !s.scientific && !s.thousands && s.intPlaces > 0 && s.intPlaces <= 20 && s.decPlaces <= 30;
+    for (QChar c : text)
+        s.plain = s.plain && (isPlaceholder(c) || c == u'.');
+    s.plain = s.plain && text.count(u'.') <= 1;
     return s;
 }
 
@@ -174,6 +230,31 @@ QString NumberFormat::formatSection(const Section &s, long double absValue, bool
     Decimal d = toDecimal(absValue);
     if (!s.scientific && d.exponent > kFixedLimit)
         return general(minus ? -absValue : absValue);
+
+    if (s.plain) {
+        // The common pictures: digits, a point and decimals, nothing else.
+        d.roundAt(d.exponent + s.decPlaces);
+        if (roundsToZero)
+            *roundsToZero = d.count == 0;
+        char16_t buf[64]; // sign, at most 20 integer digits, point, at most 30 decimals
+        int n = 0;
+        if (minus && d.count)
+            buf[n++] = u'-';
+        const int intCount = qMax(d.exponent, 0);
+        for (int i = intCount; i < s.minInt; ++i)
+            buf[n++] = u'0';
+        for (int i = 0; i < intCount; ++i)
+            buf[n++] = char16_t(d.at(i));
+        int decimals = s.decPlaces;
+        while (decimals > s.minDec && d.at(d.exponent + decimals - 1) == '0')
+            --decimals;
+        if (decimals > 0) {
+            buf[n++] = u'.';
+            for (int k = 0; k < decimals; ++k)
+                buf[n++] = char16_t(d.at(d.exponent + k));
+        }
+        return QString::fromUtf16(buf, n);
+    }
 
     // The digits of the integer part and of the decimals, rounded as the section shows them.
     QString intDigits, decDigits, expDigits;
@@ -370,6 +451,23 @@ QString NumberFormat::general(long double value, int precision)
         for (int i = d.exponent; i < d.count; ++i)
             out += QLatin1Char(d.at(i));
     }
+    return out;
+}
+
+QString NumberFormat::significantDigits(long double value)
+{
+    const Decimal d = toDecimal(value);
+    QString out;
+    out += QLatin1Char(d.count ? d.digits[0] : '0');
+    out += u'.';
+    for (int i = 1; i < kSignificant; ++i)
+        out += QLatin1Char(d.at(i));
+    const int e = d.count ? d.exponent - 1 : 0;
+    out += e < 0 ? QLatin1StringView("e-") : QLatin1StringView("e+");
+    const int a = e < 0 ? -e : e;
+    if (a < 10)
+        out += u'0';
+    out += QString::number(a);
     return out;
 }
 

@@ -29,6 +29,9 @@ public:
     // The general form with `precision` significant digits: fixed notation when the number has at
     // most `precision` integer digits and is at least 0.0001, else d.dddE[-]x.
     static QString general(long double value, int precision = 15);
+    // The 18 significant digits every format rounds from, as "d.ddddddddddddddddde+XX" (finite,
+    // non-negative values; the same text as the C++ library's scientific conversion).
+    static QString significantDigits(long double value);
 
 private:
     struct Section {
@@ -40,6 +43,7 @@ private:
         int minDec = 0;        // decimals always shown (up to the last "0")
         bool thousands = false;
         bool scientific = false;
+        bool plain = false;    // only placeholders and one decimal point, as "0.######"
     };
     static Section scan(const QString &text);
     QString formatSection(const Section &s, long double absValue, bool minus, bool *roundsToZero) const;

@@ -69,32 +69,33 @@ int functionKind(const char *name, int length)
     return 0;
 }
 
-// Text to extended without regard to the process locale. Exact when the digits fit 64 bits and the
-// decimal exponent is small (one rounding); otherwise the C library's correctly rounded conversion.
-bool textToExtended(const std::string &text, long double &value)
+// A literal's text to extended, without regard to the process locale. Exact when the digits fit 64
+// bits and the decimal exponent is small (one rounding); otherwise the C library's correctly rounded
+// conversion. False when the value is beyond the extended range.
+bool textToExtended(const char16_t *text, int length, std::string &scratch, long double &value)
 {
-    const char *p = text.c_str();
+    const char16_t *p = text, *end = text + length;
     bool negative = false;
-    if (*p == '-') {
+    if (p < end && *p == u'-') {
         negative = true;
         ++p;
     }
     unsigned long long mantissa = 0;
     int digits = 0, scale = 0;
     bool fast = true;
-    for (; isDigit(char16_t(*p)); ++p) {
-        if (mantissa == 0 && *p == '0')
+    for (; p < end && isDigit(*p); ++p) {
+        if (mantissa == 0 && *p == u'0')
             continue;
         if (digits == 19) {
             fast = false;
             break;
         }
-        mantissa = mantissa * 10 + unsigned(*p - '0');
+        mantissa = mantissa * 10 + unsigned(*p - u'0');
         ++digits;
     }
-    if (fast && *p == '.') {
-        for (++p; isDigit(char16_t(*p)); ++p) {
-            if (mantissa == 0 && *p == '0') {
+    if (fast && p < end && *p == u'.') {
+        for (++p; p < end && isDigit(*p); ++p) {
+            if (mantissa == 0 && *p == u'0') {
                 --scale;
                 continue;
             }
@@ -102,20 +103,20 @@ bool textToExtended(const std::string &text, long double &value)
                 fast = false;
                 break;
             }
-            mantissa = mantissa * 10 + unsigned(*p - '0');
+            mantissa = mantissa * 10 + unsigned(*p - u'0');
             ++digits;
             --scale;
         }
     }
-    if (fast && (*p == 'e' || *p == 'E')) {
+    if (fast && p < end && (*p == u'e' || *p == u'E')) {
         ++p;
         bool expNegative = false;
-        if (*p == '+' || *p == '-')
-            expNegative = *p++ == '-';
+        if (p < end && (*p == u'+' || *p == u'-'))
+            expNegative = *p++ == u'-';
         int e = 0;
-        for (; isDigit(char16_t(*p)) && e < 100000; ++p)
-            e = e * 10 + (*p - '0');
-        if (isDigit(char16_t(*p)))
+        for (; p < end && isDigit(*p) && e < 100000; ++p)
+            e = e * 10 + int(*p - u'0');
+        if (p < end && isDigit(*p))
             fast = false;
         scale += expNegative ? -e : e;
     }
@@ -128,9 +129,12 @@ bool textToExtended(const std::string &text, long double &value)
         value = negative ? -v : v;
         return true;
     }
+    scratch.assign(size_t(length), '\0');
+    for (int i = 0; i < length; ++i)
+        scratch[size_t(i)] = char(text[i]);
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     errno = 0;
-    const long double v = strtold_l(text.c_str(), nullptr, cLocale);
+    const long double v = strtold_l(scratch.c_str(), nullptr, cLocale);
     if (errno == ERANGE && std::isinf(v))
         return false;
     value = v;
@@ -311,7 +315,7 @@ private:
         }
     }
 
-    void emit(int kind, int index = 0, long double value = 0)
+    void put(int kind, int index = 0, long double value = 0)
     {
         c.m_program.push_back(Op{kind, index, value});
         if (kind == Number || kind == Variable) {
@@ -384,11 +388,7 @@ private:
             while (pos < n && isDigit(s[pos]))
                 ++pos;
         }
-        std::string &text = c.m_scratch;
-        text.assign(size_t(pos - start), '\0');
-        for (int i = start; i < pos; ++i)
-            text[size_t(i - start)] = char(s[i]);
-        numberOverflow = !textToExtended(text, numberValue);
+        numberOverflow = !textToExtended(s + start, pos - start, c.m_scratch, numberValue);
     }
 
     void name()
@@ -425,7 +425,7 @@ private:
                 term();
                 if (failed)
                     return;
-                emit(op);
+                put(op);
             } else if (token == RParen) {
                 --depth;
                 return;
@@ -461,10 +461,10 @@ private:
             factor();
             if (failed)
                 return;
-            emit(op);
+            put(op);
         }
         if (!failed && negate)
-            emit(Negate);
+            put(Negate);
     }
 
     // factor := primary { ^ exponent }; leaves the token after the factor current.
@@ -478,7 +478,7 @@ private:
             exponent();
             if (failed)
                 return;
-            emit(Power);
+            put(Power);
             next();
         }
     }
@@ -487,10 +487,10 @@ private:
     {
         switch (token) {
         case Number:
-            emit(Number, numberOverflow ? 1 : 0, numberValue);
+            put(Number, numberOverflow ? 1 : 0, numberValue);
             return;
         case Variable:
-            emit(Variable, variableIndex);
+            put(Variable, variableIndex);
             return;
         case LParen:
             bracketed();
@@ -505,7 +505,7 @@ private:
                     return fail();
                 bracketed();
                 if (!failed)
-                    emit(kind);
+                    put(kind);
                 return;
             }
             return fail();
@@ -536,9 +536,9 @@ private:
                 return;
         }
         if (token == Number)
-            emit(Number, numberOverflow ? 1 : 0, numberValue);
+            put(Number, numberOverflow ? 1 : 0, numberValue);
         else if (token == Variable)
-            emit(Variable, variableIndex);
+            put(Variable, variableIndex);
         else
             return fail();
         if (enclosed) {
@@ -576,9 +576,12 @@ void TCalcClass::setFormula(const QString &text)
 
 void TCalcClass::setVariables(const QStringList &names)
 {
-    // An equal list resolves every name the same way: the parse would not change.
-    if (names == m_variables)
+    // An equal list resolves every name the same way: the parse would not change. Keeping the
+    // caller's copy makes the next comparison with the same list immediate.
+    if (names == m_variables) {
+        m_variables = names;
         return;
+    }
     m_variables = names;
     m_nameIndex.clear();
     m_nameIndexBuilt = false;
@@ -604,7 +607,7 @@ int TCalcClass::variableIndex(const char *name, int length)
         m_nameIndexBuilt = true;
         m_nameIndex.reserve(m_variables.size());
         for (int i = 0; i < m_variables.size(); ++i) {
-            const QString &v = m_variables[i];
+            const QString &v = m_variables.at(i);
             // Only names the scanner can read can ever match a name of the formula.
             if (v.isEmpty() || !isNameStart(v[0].unicode()))
                 continue;

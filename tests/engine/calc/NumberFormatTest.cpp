@@ -5,7 +5,12 @@
 #include "engine/calc/NumberFormat.h"
 #include "engine/calc/TCalcClass.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <charconv>
+#include <cmath>
+#include <vector>
 
 using namespace calvex;
 
@@ -106,6 +111,29 @@ private Q_SLOTS:
         const long double v = calc.Evaluate({});
         QCOMPARE(NumberFormat(picture).format(v), expected);
         QCOMPARE(NumberFormat::format(picture, v), expected);
+    }
+
+    // The digits come from exact integer arithmetic for the usual magnitudes; they must be the ones
+    // the library's correctly rounded conversion gives, ties included.
+    void significantDigitsMatchTheLibrary()
+    {
+        QRandomGenerator random(20261212);
+        std::vector<long double> values = {1, 0.125L, 1.5L, 0.1L, 1.0L / 3, 2.0L / 3, 123456789012345678.0L,
+                                           999999999999999999.5L, 9.99999999999999999e17L, 0.01L, 0.009L,
+                                           0.0049L, 1e18L, 1.8e19L, 1e-7L, 5e-324L, 1e300L};
+        for (int i = 0; i < 20000; ++i) {
+            // Random significands over the whole range of magnitudes the quantities take.
+            const long double m = (long double)(random.generate64() | (1ULL << 63)) / 18446744073709551616.0L;
+            values.push_back(std::ldexp(m, int(random.bounded(-20, 70))));
+            // Short decimals and halves: the ties.
+            values.push_back((long double)random.bounded(1, 1 << 30) / (1 << random.bounded(0, 12)));
+        }
+        for (long double v : values) {
+            char buf[64];
+            const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 17);
+            const QString expected = QString::fromLatin1(buf, r.ptr - buf);
+            QCOMPARE(NumberFormat::significantDigits(v), expected);
+        }
     }
 
     void general_data()

@@ -3,7 +3,9 @@
 
 #include "engine/calc/TCalcClass.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -248,6 +250,29 @@ private Q_SLOTS:
         calc.setFormula(chain);
         QVERIFY(calc.isValid());
         QCOMPARE(double(calc.Evaluate({})), 150000.0);
+    }
+
+    // Literals are converted exactly as the C library converts them (correctly rounded), whichever
+    // route the conversion takes.
+    void literalsMatchTheLibrary()
+    {
+        QRandomGenerator random(4242);
+        TCalcClass calc;
+        for (int i = 0; i < 20000; ++i) {
+            QString text = QString::number(random.bounded(1, 1000000));
+            if (random.bounded(2))
+                text += u'.' + QString::number(random.generate64()).left(int(random.bounded(1, 20)));
+            if (random.bounded(3) == 0)
+                text += QStringLiteral("e%1").arg(int(random.bounded(-40, 40)));
+            calc.setFormula(text);
+            QVERIFY2(calc.isValid(), qPrintable(text));
+            const QByteArray latin = text.toLatin1();
+            long double expected = 0;
+            std::from_chars(latin.constData(), latin.constData() + latin.size(), expected);
+            QVERIFY2(calc.Evaluate({}) == expected, qPrintable(text));
+            calc.setFormula(u'-' + text);
+            QVERIFY2(calc.Evaluate({}) == -expected, qPrintable(text));
+        }
     }
 
     void extendedPrecision()
