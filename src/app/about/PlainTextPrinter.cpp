@@ -1,0 +1,63 @@
+#include "app/about/PlainTextPrinter.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPrinter>
+
+namespace calvex {
+
+std::vector<PlainTextPrinter::Placement> PlainTextPrinter::layout(int lineCount)
+{
+    std::vector<Placement> out;
+    out.reserve(size_t(std::max(lineCount, 0)));
+    int page = 0;
+    int y = kTop;
+    for (int i = 0; i < lineCount; ++i) {
+        out.push_back({page, y});
+        y += kStep;
+        if (y > kBottom) {
+            ++page;
+            y = kTop;
+        }
+    }
+    return out;
+}
+
+bool PlainTextPrinter::print(QPrinter &printer, const QStringList &lines)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const qreal scale = qreal(printer.resolution()) / kUnitsPerInch;
+    painter.scale(scale, scale);
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(33);   // about 8 points at 300 units per inch, inside the 40-unit line
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const int width = int(printer.pageRect(QPrinter::DevicePixel).width() / scale) - kX;
+    int page = 0;
+    const std::vector<Placement> places = layout(int(lines.size()));
+    for (size_t i = 0; i < places.size(); ++i) {
+        if (places[i].page != page) {
+            if (!printer.newPage())
+                return false;
+            page = places[i].page;
+        }
+        painter.drawText(QRect(kX, places[i].y, std::max(width, 1), kStep), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                         lines[qsizetype(i)]);
+    }
+    return painter.end();
+}
+
+bool PlainTextPrinter::printToPdf(const QString &path, const QStringList &lines, const QString &documentName)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setDocName(documentName);
+    return print(printer, lines);
+}
+
+} // namespace calvex
