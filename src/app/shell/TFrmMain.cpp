@@ -5,6 +5,13 @@
 #include "app/calculators/TFrmSZCalc.h"
 #include "app/calculators/TFrmScale.h"
 #include "app/calculators/TFrmTSf.h"
+#include "app/reports/ActiveDocumentLink.h"
+#include "app/reports/TFrmChapter.h"
+#include "app/reports/TFrmFiltrate.h"
+#include "app/reports/TFrmPageSet.h"
+#include "app/reports/TFrmTotal.h"
+#include "app/reports/TFrmTotalSort.h"
+#include "app/reports/TFrmTotalVar.h"
 #include "app/sheet/TFrmChild.h"
 #include "app/shell/AppIcons.h"
 #include "app/shell/AppInfo.h"
@@ -338,6 +345,12 @@ void TFrmMain::createMenus()
     bind(QStringLiteral("MenVertical"), [this] { MenVerticalClick(); });
     bind(QStringLiteral("MenCascade"), [this] { MenCascadeClick(); });
     bind(QStringLiteral("MenArrange"), [this] { MenArrangeClick(); });
+    bind(QStringLiteral("MenPageSet"), [this] { TFrmPageSet::execute(this); });
+    bind(QStringLiteral("MenZjf"), [this] { TFrmTotal::showFor(this, documentLink()); });
+    bind(QStringLiteral("MenSumTotal"), [this] { TFrmTotalSort::showFor(this, documentLink()); });
+    bind(QStringLiteral("MenVarSum"), [this] { TFrmTotalVar::showFor(this, documentLink()); });
+    bind(QStringLiteral("MenChapter"), [this] { TFrmChapter::showFor(this, documentLink()); });
+    bind(QStringLiteral("MenFiltrate"), [this] { TFrmFiltrate::showFor(this, documentLink()); });
     bind(QStringLiteral("MenWeb"), [this] { MenWebClick(); });
     bind(QStringLiteral("QQContent"), [this] { QQContentClick(); });
 }
@@ -647,6 +660,39 @@ void TFrmMain::progressEnd()
     ProgressBars->setRange(0, 100);
 }
 
+void TFrmMain::message(const QString &text)
+{
+    MessageBoxes::information(this, text);
+}
+
+bool TFrmMain::question(const QString &text)
+{
+    return MessageBoxes::question(this, text);
+}
+
+void TFrmMain::repaintNow()
+{
+    statusBar()->repaint();
+}
+
+void TFrmMain::setCurrentCell(int col, int row)
+{
+    if (TFrmChild *c = activeChild())
+        c->EGrid->setCurrentCell(col, row);
+}
+
+ActiveDocumentLink TFrmMain::documentLink()
+{
+    ActiveDocumentLink link;
+    link.activeDocument = [this]() -> SheetDocument * {
+        TFrmChild *c = activeChild();
+        return c ? &c->document() : nullptr;
+    };
+    link.showCell = [this](int col, int row) { setCurrentCell(col, row); };
+    link.host = this;
+    return link;
+}
+
 TFrmChild *TFrmMain::activeChild() const
 {
     QMdiSubWindow *w = MdiArea->currentSubWindow();
@@ -684,6 +730,7 @@ TFrmChild *TFrmMain::NewDocument()
     child->EGrid->setCurrentCell(1, 1);
     child->setWindowTitle(QStringLiteral("未命名文件") + QString::number(untitledCount));
     addDocumentWindow(child);
+    child->EGridCurrentChanged(child->EGrid->currentCol(), child->EGrid->currentRow());
     UpdateCommandStates();
     return child;
 }

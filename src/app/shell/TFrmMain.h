@@ -8,6 +8,8 @@
 // program is not built yet says so plainly when chosen (NotAvailable) instead of pretending.
 // Items and buttons are found by their names (action("MenNew")), so shortcuts from the configuration
 // and the parts that arrive later address them the same way.
+#include "engine/sheet/SheetHost.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -22,9 +24,12 @@ class QToolBar;
 
 namespace calvex {
 
+struct ActiveDocumentLink;
 class TFrmChild;
 
-class TFrmMain : public QMainWindow {
+// It is also the SheetHost of the tool windows that outlive document windows (messages, status,
+// progress go to this window).
+class TFrmMain : public QMainWindow, public SheetHost {
     Q_OBJECT
 public:
     // arguments: the command line without the program name (the first names a document to open).
@@ -51,10 +56,21 @@ public:
     void PlayProgress(int milliseconds);
     static void TrimWorkingSet();
     void setStatusText(int panel, const QString &text);
-    QString statusText(int panel) const;
-    void progressBegin(int maximum);
-    void progressStep(int position);
-    void progressEnd();
+    QString statusText(int panel) const override;
+    void progressBegin(int maximum) override;
+    void progressStep(int position) override;
+    void progressEnd() override;
+
+    // SheetHost
+    void message(const QString &text) override;
+    bool question(const QString &text) override;
+    void status(int panel, const QString &text) override { setStatusText(panel, text); }
+    void repaintNow() override;
+    void trimWorkingSet() override { TrimWorkingSet(); }
+    void setCurrentCell(int col, int row) override;
+
+    // What the summary, filter and chapter windows reach the active document through.
+    ActiveDocumentLink documentLink();
 
     TFrmChild *activeChild() const;
     QList<TFrmChild *> documentWindows() const;

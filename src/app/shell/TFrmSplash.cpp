@@ -20,6 +20,7 @@ TFrmSplash::TFrmSplash(QWidget *parent)
         move(screen->geometry().center() - rect().center());
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &TFrmSplash::Timer1Timer);
     Timer1->start();
     FrmSplash = this;

@@ -112,6 +112,11 @@ private Q_SLOTS:
         QCOMPARE(sheet().cellType(5, 50), CellType::TextBox);
         QCOMPARE(child->document().modified, 0);
         QCOMPARE(sheet().rowHeight(1), Settings::running().rowHigh);
+        const QString dir = qEnvironmentVariable("CALVEX_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            main->grab().save(dir + QStringLiteral("/main-new-sheet.png"));
+        }
     }
 
     void rowColoursByKind_data()

@@ -6,6 +6,7 @@
 #include "app/shell/FileAssociation.h"
 #include "app/shell/MessageBoxes.h"
 #include "app/shell/TFrmMain.h"
+#include "app/shell/TFrmSplash.h"
 #include "support/TestRegistry.h"
 
 #include <QApplication>
@@ -225,6 +226,21 @@ private Q_SLOTS:
         // FormShow ran when the window was shown.
         QCOMPARE(ReadFileAssociation(".fac").command, expectedOpenCommand(QCoreApplication::applicationFilePath()));
         QCOMPARE(ReadFileAssociation(".fac").typeName, QStringLiteral("Calvex计算稿文档"));
+    }
+
+    void splashWaitsHalfASecond()
+    {
+        QElapsedTimer t;
+        t.start();
+        auto *splash = new TFrmSplash;
+        QCOMPARE(FrmSplash, splash);
+        QCOMPARE(splash->size(), QSize(480, 260));
+        QVERIFY(splash->waiting());
+        while (splash->waiting())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QVERIFY(t.elapsed() >= 480);
+        delete splash;
+        QCOMPARE(FrmSplash, nullptr);
     }
 
     void tileCommandsArrangeDocumentWindows()
