@@ -1,0 +1,315 @@
+// The "=" panel: typing "=" in the formula editor opens it under the cell, choosing a function, a
+// variable or a library entry by double-click, Enter or Space edits and commits the formula, headings
+// do nothing, the lists are rebuilt when the panel gets the focus and it hides when the focus leaves.
+#include "support/TestRegistry.h"
+
+#include "SheetWindowFixture.h"
+#include "app/calc/TPageFun.h"
+#include "grid/GridEventHandler.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+using namespace calvex;
+using namespace calvex::test;
+
+namespace {
+
+// The document window's part: "=" in the formula column opens the panel instead of being typed.
+class EqualsHandler : public GridEventHandler {
+public:
+    TPageFun *panel = nullptr;
+    bool canEditAcceptKey(int col, int row, QChar key) override
+    {
+        if (col == Col::Formula && key == u'=') {
+            panel->popupUnder(col, row);
+            return false;
+        }
+        return true;
+    }
+};
+
+int rowOf(const QListWidget *list, const QString &startsWith)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().startsWith(startsWith))
+            return i;
+    return -1;
+}
+
+void doubleClick(QListWidget *list, int row)
+{
+    list->scrollToItem(list->item(row));
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+} // namespace
+
+class TPageFunTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<SheetWindow> w;
+    TPageFun *panel = nullptr;
+    EqualsHandler handler;
+
+    QLineEdit *editor() const { return w->grid->editorLineEdit(); }
+
+    // Opens the editor on the formula of `row`, types `keys` (ending in "=" opens the panel).
+    void typeInFormula(int row, const QString &keys)
+    {
+        w->grid->setCurrentCell(Col::Formula, row);
+        QVERIFY(w->grid->openEditor());
+        editor()->clear();
+        QTest::keyClicks(editor(), keys);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        w = std::make_unique<SheetWindow>();
+        panel = new TPageFun(&w->window);
+        panel->attach(w->grid, &w->doc);
+        panel->setFormulaFile(m_dir.filePath(QStringLiteral("Formula.dat")));
+        QFile::remove(panel->formulaFile());
+        handler.panel = panel;
+        w->grid->setEventHandler(&handler);
+        // X = 4 on row 1
+        w->input(Col::Variable, 1, QStringLiteral("X"));
+        w->input(Col::Formula, 1, QStringLiteral("4"));
+        QCOMPARE(w->s.text(Col::Quantity, 1), QStringLiteral("4"));
+        QVERIFY(w->showActive());
+    }
+    void cleanup()
+    {
+        w->grid->setEventHandler(nullptr);
+        w.reset();
+        delete TFrmDebugAuto::instance();
+    }
+
+    void equalsOpensPanelUnderTheCell()
+    {
+        QCOMPARE(panel->count(), 3);
+        QCOMPARE(panel->tabText(0), QStringLiteral("系统函数"));
+        QCOMPARE(panel->tabText(1), QStringLiteral("工程变量"));
+        QCOMPARE(panel->tabText(2), QStringLiteral("自定义变量"));
+        QVERIFY(!panel->isVisible());
+
+        typeInFormula(2, QStringLiteral("2*="));
+        QVERIFY(w->grid->isEditing());
+        QCOMPARE(editor()->text(), QStringLiteral("2*"));
+        QVERIFY(panel->isVisible());
+        QCOMPARE(QApplication::focusWidget(), panel->LBxFun);
+
+        const QRect cell = w->grid->cellRect(Col::Formula, 2);
+        const QPoint cellBottomLeft = w->grid->viewport()->mapToGlobal(QPoint(cell.left(), cell.top() + cell.height()));
+        const QPoint panelTopLeft = panel->mapToGlobal(QPoint(0, 0));
+        QCOMPARE(panelTopLeft.x(), cellBottomLeft.x());
+        QCOMPARE(panelTopLeft.y(), cellBottomLeft.y() + 6);
+        QCOMPARE(panel->width(), cell.width() + 20);
+
+        // LBxVar was built when the panel got the focus.
+        QCOMPARE(panel->LBxVar->count(), 2);
+        QCOMPARE(panel->LBxVar->item(0)->text(), QStringLiteral("──变量名─────项目名称────部位────数量"));
+        QCOMPARE(panel->LBxVar->item(1)->text(), QStringLiteral("X：\\\\4\\"));
+        QCOMPARE(panel->ListCustom->count(), 7); // notice, heading, five built-in entries
+    }
+
+    void functionCommitsAndEvaluates()
+    {
+        typeInFormula(2, QStringLiteral("2*="));
+        const int sqrtRow = rowOf(panel->LBxFun, QStringLiteral("sqrt(X)"));
+        QVERIFY(sqrtRow > 0);
+        doubleClick(panel->LBxFun, sqrtRow);
+        QVERIFY(!panel->isVisible());
+        QVERIFY(!w->grid->isEditing());
+        QCOMPARE(w->s.text(Col::Formula, 2), QStringLiteral("2*sqrt(X)"));
+        QCOMPARE(w->s.text(Col::Quantity, 2), QStringLiteral("4"));
+        QCOMPARE(QApplication::focusWidget(), w->grid);
+        QVERIFY(w->host.diagnosedRows.isEmpty());
+    }
+
+    void chooseByKey_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("function, Enter") << 0 << "abs(X)" << int(Qt::Key_Return) << "2*abs(X)" << "8" << false;
+        QTest::newRow("function, Space") << 0 << "()" << int(Qt::Key_Space) << "2*()" << "公式错误" << false;
+        QTest::newRow("variable, Enter: editor open again") << 1 << "X：" << int(Qt::Key_Return) << "2*X" << "8" << true;
+        QTest::newRow("variable, Space") << 1 << "X：" << int(Qt::Key_Space) << "2*X" << "8" << true;
+    }
+    void chooseByKey()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, item);
+        QFETCH(int, key);
+        QFETCH(QString, formula);
+        QFETCH(QString, quantity);
+        QFETCH(bool, editing);
+        typeInFormula(2, QStringLiteral("  2*="));
+        panel->setCurrentIndex(tab);
+        auto *list = qobject_cast<QListWidget *>(panel->currentWidget());
+        QVERIFY(list);
+        list->setFocus();
+        list->setCurrentRow(rowOf(list, item));
+        QTest::keyClick(list, Qt::Key(key));
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(w->s.text(Col::Formula, 2), formula);
+        QCOMPARE(w->s.text(Col::Quantity, 2), quantity);
+        QCOMPARE(w->grid->isEditing(), editing);
+        if (editing) {
+            QCOMPARE(editor()->text(), formula);
+            QCOMPARE(editor()->cursorPosition(), int(formula.size()));
+            QCOMPARE(QApplication::focusWidget(), editor());
+        }
+    }
+
+    void headingsDoNothing()
+    {
+        typeInFormula(2, QStringLiteral("2*="));
+        for (int row : {0, rowOf(panel->LBxFun, QStringLiteral("─────符　　号─────"))}) {
+            doubleClick(panel->LBxFun, row);
+            QVERIFY(panel->isVisible());
+            QVERIFY(w->grid->isEditing());
+            QCOMPARE(editor()->text(), QStringLiteral("2*"));
+        }
+        QVERIFY(w->s.text(Col::Formula, 2).isEmpty());
+    }
+
+    void libraryEntry_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expectedName");
+        QTest::addColumn<QString>("expectedVariable");
+        QTest::addColumn<QString>("expectedFormula");
+        QTest::newRow("empty row") << "" << "" << "=" << "扇形的面积" << "SM" << "(J/360)*pi*R^2";
+        QTest::newRow("blank name and variable") << "  " << " " << "=" << "扇形的面积" << "SM" << "(J/360)*pi*R^2";
+        QTest::newRow("row with name and variable") << "挖土方" << "W" << "2*=" << "挖土方" << "W" << "2*(J/360)*pi*R^2";
+    }
+    void libraryEntry()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, variable);
+        QFETCH(QString, typed);
+        w->put(Col::Name, 3, name);
+        w->put(Col::Variable, 3, variable);
+        typeInFormula(3, typed);
+        panel->setCurrentIndex(2);
+        const int sm = rowOf(panel->ListCustom, QStringLiteral("SM "));
+        QCOMPARE(sm, 2);
+        doubleClick(panel->ListCustom, sm);
+        QFETCH(QString, expectedName);
+        QFETCH(QString, expectedVariable);
+        QFETCH(QString, expectedFormula);
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(w->s.text(Col::Name, 3), expectedName);
+        QCOMPARE(w->s.text(Col::Variable, 3), expectedVariable);
+        QCOMPARE(w->s.text(Col::Formula, 3), expectedFormula);
+        QCOMPARE(w->s.text(Col::Quantity, 3), QStringLiteral("公式错误")); // J and R are not defined
+        QVERIFY(w->grid->isEditing());
+        QCOMPARE(editor()->text(), expectedFormula);
+        QCOMPARE(editor()->cursorPosition(), int(expectedFormula.size()));
+    }
+
+    void formulaFileLinesAsWritten()
+    {
+        QFile file(panel->formulaFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QStringEncoder gbk("GBK");
+        file.write(gbk(QStringLiteral("QM \\ 墙面积 \\ L*H \\L:长,H:高\r\n\r\n   \r\n  TM\\梯形\\(a+b)*h/2\\a,b:底\r\n\r\n")));
+        file.close();
+        typeInFormula(2, QStringLiteral("="));
+        const QStringList expected{QStringLiteral("──变量名─────项目名称────计算公式────说明────"),
+                                   QStringLiteral("QM \\ 墙面积 \\ L*H \\L:长,H:高"),
+                                   QStringLiteral("  TM\\梯形\\(a+b)*h/2\\a,b:底")};
+        QStringList items;
+        for (int i = 0; i < panel->ListCustom->count(); ++i)
+            items << panel->ListCustom->item(i)->text();
+        QCOMPARE(items, expected);
+
+        // Fields are trimmed when the entry is used.
+        panel->setCurrentIndex(2);
+        doubleClick(panel->ListCustom, 2);
+        QCOMPARE(w->s.text(Col::Name, 2), QStringLiteral("梯形"));
+        QCOMPARE(w->s.text(Col::Variable, 2), QStringLiteral("TM"));
+        QCOMPARE(w->s.text(Col::Formula, 2), QStringLiteral("(a+b)*h/2"));
+    }
+
+    void hidesWhenFocusLeavesAndRebuildsOnReturn()
+    {
+        typeInFormula(2, QStringLiteral("2*="));
+        QVERIFY(panel->isVisible());
+        w->elsewhere->setFocus(Qt::MouseFocusReason);
+        QVERIFY(!panel->isVisible());
+        QVERIFY(w->grid->isEditing());
+        QCOMPARE(editor()->text(), QStringLiteral("2*"));
+        QCOMPARE(QApplication::focusWidget(), editor()); // the sheet has the focus again
+
+        // Moving inside the panel keeps it.
+        QTest::keyClicks(editor(), QStringLiteral("="));
+        QVERIFY(panel->isVisible());
+        panel->setCurrentIndex(1);
+        panel->LBxVar->setFocus(Qt::MouseFocusReason);
+        QVERIFY(panel->isVisible());
+
+        // Escape leaves it for the editor.
+        QTest::keyClick(panel->LBxVar, Qt::Key_Escape);
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(QApplication::focusWidget(), editor());
+
+        // A variable defined meanwhile shows the next time the panel gets the focus.
+        w->input(Col::Variable, 5, QStringLiteral("Y"));
+        w->grid->setCurrentCell(Col::Formula, 2);
+        QVERIFY(w->grid->openEditor());
+        QTest::keyClicks(editor(), QStringLiteral("="));
+        QCOMPARE(panel->LBxVar->count(), 3);
+        QVERIFY(panel->LBxVar->item(2)->text().startsWith(QStringLiteral("Y：")));
+    }
+
+    void rowsAreOwnerDrawn()
+    {
+        typeInFormula(2, QStringLiteral("="));
+        QListWidget *list = panel->LBxFun;
+        list->setCurrentRow(2);
+        const QImage image = list->viewport()->grab().toImage();
+        if (const QString dir = qEnvironmentVariable("CALVEX_SCREENSHOT_DIR"); !dir.isEmpty())
+            panel->grab().save(dir + QStringLiteral("/PageFun.png"));
+        const int x = list->viewport()->width() - 4; // right of every text
+        auto colourAt = [&](int row, int dy) {
+            const QRect r = list->visualItemRect(list->item(row));
+            return image.pixelColor(x, dy < 0 ? r.bottom() : r.top() + dy);
+        };
+        QCOMPARE(list->visualItemRect(list->item(0)).height(), TPageFun::kItemHeight);
+        QCOMPARE(colourAt(0, 8), list->palette().color(QPalette::ToolTipBase)); // heading: even
+        QCOMPARE(colourAt(1, 8), QColor(Qt::white));
+        QCOMPARE(colourAt(2, 8), QColor(0, 0, 128));                              // selected
+        QCOMPARE(colourAt(3, 8), QColor(Qt::white));
+        QCOMPARE(colourAt(4, 8), list->palette().color(QPalette::ToolTipBase));
+        for (int row : {0, 1, 3})
+            QCOMPARE(colourAt(row, -1), QColor(220, 142, 14));
+        // Black text from 2 pixels on the left, white on the selection.
+        auto hasInk = [&](int row, QColor ink) {
+            const QRect r = list->visualItemRect(list->item(row));
+            for (int y = r.top() + 3; y < r.bottom(); ++y)
+                for (int px = 2; px < 40; ++px)
+                    if (image.pixelColor(px, y) == ink)
+                        return true;
+            return false;
+        };
+        QVERIFY(hasInk(1, Qt::black));
+        QVERIFY(hasInk(2, Qt::white));
+    }
+};
+
+CALVEX_TEST(TPageFunTest)
+#include "TPageFunTest.moc"
