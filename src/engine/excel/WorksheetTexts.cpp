@@ -25,16 +25,16 @@ bool WorksheetTexts::build(Sheet &out, QString *error)
     std::stable_sort(m_cells.begin(), m_cells.end(),
                      [](const Entry &a, const Entry &b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
     int lastRow = -1, lastCol = -1;
-    qint64 slots = 0;
+    qint64 slotCount = 0;
     for (size_t i = 0; i < m_cells.size(); ++i) {
         const Entry &e = m_cells[i];
         lastRow = std::max(lastRow, e.row);
         lastCol = std::max(lastCol, e.col);
         if (i + 1 == m_cells.size() || m_cells[i + 1].row != e.row)
-            slots += e.col + 2; // this row's cells up to its last one, fixed column included
+            slotCount += e.col + 2; // this row's cells up to its last one, fixed column included
     }
-    slots += lastRow + 2;
-    if (slots > m_budget) {
+    slotCount += lastRow + 2;
+    if (slotCount > m_budget) {
         if (error)
             *error = QStringLiteral("工作表太大，无法导入。");
         return false;

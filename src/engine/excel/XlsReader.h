@@ -1,8 +1,15 @@
 #pragma once
-// XlsReader: reads one worksheet of an Excel 97-2003 workbook (.xls, also the older BIFF versions)
-// through FreeXL into a preview sheet of shown texts (see WorksheetTexts and ExcelValueText).
-// Worksheets are chosen by their position from 0. A damaged file, a password-protected one or a
-// missing worksheet gives a message and leaves the preview untouched.
+// XlsReader: reads one worksheet of an Excel 97-2003 workbook (.xls, BIFF8; Excel 5.0/95 BIFF5 too)
+// into a preview sheet of shown texts (see WorksheetTexts and ExcelValueText): shared and inline
+// strings, numbers (NUMBER, RK, MULRK) in the general form or as dates by their cell format, formula
+// results, booleans and error values.
+//
+// The workbook stream comes out of the compound file through CompoundFile; every record and string
+// is read with its length checked against the record (and its continuations), so a damaged or
+// crafted file gives a message, never a read outside the file. Worksheets are chosen by their
+// position from 0 among the workbook's sheets. A missing worksheet, a password-protected workbook,
+// an older format or a damaged file gives a message and leaves the preview untouched.
+#include <QByteArray>
 #include <QString>
 
 namespace calvex {
@@ -12,6 +19,8 @@ class Sheet;
 class XlsReader {
 public:
     static bool read(const QString &path, int sheetIndex, Sheet &out, QString *error);
+    static bool readBytes(const QByteArray &file, int sheetIndex, Sheet &out, QString *error);
+    static constexpr qint64 kMaxFileBytes = qint64(512) << 20;
 };
 
 } // namespace calvex
