@@ -1,5 +1,9 @@
 #include "app/shell/TFrmMain.h"
 
+#include "app/about/HelpLinks.h"
+#include "app/about/TAboutBox.h"
+#include "app/about/TFrmAdvice.h"
+#include "app/about/TFrmHelp.h"
 #include "app/calculators/TFrmEarthwork.h"
 #include "app/calculators/TFrmPeg.h"
 #include "app/calculators/TFrmSZCalc.h"
@@ -12,13 +16,15 @@
 #include "app/reports/TFrmTotal.h"
 #include "app/reports/TFrmTotalSort.h"
 #include "app/reports/TFrmTotalVar.h"
+#include "app/settings/TFrmPro.h"
+#include "app/settings/TFrmShortkey.h"
+#include "app/settings/TFrmsysset.h"
 #include "app/sheet/TFrmChild.h"
 #include "app/shell/AppIcons.h"
 #include "app/shell/AppInfo.h"
 #include "app/shell/DesktopShortcut.h"
 #include "app/shell/FileAssociation.h"
 #include "app/shell/MessageBoxes.h"
-#include "app/shell/ShortcutKeys.h"
 #include "engine/calc/SheetCalculator.h"
 #include "engine/config/ProgramFolder.h"
 #include "engine/config/RecentFiles.h"
@@ -29,7 +35,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
-#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
@@ -41,7 +46,6 @@
 #include <QStatusTipEvent>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <malloc.h>
 
 namespace calvex {
@@ -351,6 +355,12 @@ void TFrmMain::createMenus()
     bind(QStringLiteral("MenVarSum"), [this] { TFrmTotalVar::showFor(this, documentLink()); });
     bind(QStringLiteral("MenChapter"), [this] { TFrmChapter::showFor(this, documentLink()); });
     bind(QStringLiteral("MenFiltrate"), [this] { TFrmFiltrate::showFor(this, documentLink()); });
+    bind(QStringLiteral("MenOption"), [this] { MenOptionClick(); });
+    bind(QStringLiteral("PMenShortKey"), [this] { TFrmShortkey::execute(this); });
+    bind(QStringLiteral("MenProperties"), [this] { MenPropertiesClick(); });
+    bind(QStringLiteral("MenHelp"), [this] { TFrmHelp::showHelp(this); });
+    bind(QStringLiteral("MenAdvice"), [this] { TFrmAdvice::execute(this); });
+    bind(QStringLiteral("MenAbout"), [this] { TAboutBox::execute(this); });
     bind(QStringLiteral("MenWeb"), [this] { MenWebClick(); });
     bind(QStringLiteral("QQContent"), [this] { QQContentClick(); });
 }
@@ -737,15 +747,7 @@ TFrmChild *TFrmMain::NewDocument()
 
 void TFrmMain::LoadShortcuts()
 {
-    const std::array<int, ShortcutCount> codes = calvex::LoadShortcuts(configFilePath());
-    const auto &table = shortcutTable();
-    for (int i = 0; i < ShortcutCount; ++i) {
-        if (codes[size_t(i)] == 0)
-            continue;
-        const QKeySequence key = shortcutToKeySequence(codes[size_t(i)]);
-        if (QAction *a = m_actions.value(QString::fromLatin1(table[size_t(i)].menuItem)); a && !key.isEmpty())
-            a->setShortcut(key);
-    }
+    TFrmShortkey::applyShortcuts(this, calvex::LoadShortcuts(configFilePath()));
 }
 
 void TFrmMain::LoadRecentFiles()
@@ -971,12 +973,32 @@ void TFrmMain::MenArrangeClick()
 
 void TFrmMain::MenWebClick()
 {
-    QDesktopServices::openUrl(QUrl(homePageUrl()));
+    HelpLinks::openHomePage();
 }
 
 void TFrmMain::QQContentClick()
 {
-    QDesktopServices::openUrl(QUrl(contactPageUrl()));
+    HelpLinks::openChat();
+}
+
+void TFrmMain::MenOptionClick()
+{
+    TFrmsysset::ApplyToActiveSheet apply;
+    if (activeChild()) {
+        apply = [this](const TFrmsysset::SheetLook &look) {
+            if (TFrmChild *c = activeChild()) {
+                TFrmsysset::applyToGrid(*c->EGrid, look);
+                TFrmsysset::applyToGrid(*c->PGrid, look);
+            }
+        };
+    }
+    TFrmsysset::execute(this, apply);
+}
+
+void TFrmMain::MenPropertiesClick()
+{
+    if (TFrmChild *c = activeChild())
+        TFrmPro::execute(this, c->document(), c->calculator());
 }
 
 } // namespace calvex

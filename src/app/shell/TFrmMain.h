@@ -117,6 +117,8 @@ public:
     void MenArrangeClick();
     void MenWebClick();
     void QQContentClick();
+    void MenOptionClick();
+    void MenPropertiesClick();
     void NotAvailable();
 
     int stayOnTopTag() const { return m_stayOnTopTag; }

@@ -161,7 +161,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         for (const char *name : {"MenOpen", "MenGjGcl", "MenDoor", "MenHeat", "MenSysFun", "MenCustomFun",
-                                 "MenDekMake", "MenUpdate", "MenOption", "MenAbout"})
+                                 "MenDekMake", "MenUpdate"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void commandsNotBuiltSaySo()
