@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -78,14 +80,15 @@ QString forLayout(QString text)
     return text;
 }
 
-// Lays a text out for the device in the given width (wrapping at word boundaries, or anywhere when a
-// word is too long); returns the height of its lines.
+// Lays a text out for the device in the given width; returns the height of its lines. Wrapped texts
+// break anywhere: formulas have no spaces and Chinese breaks between any two characters, so the lines
+// are filled as the grid fills them on screen.
 qreal layoutText(std::unique_ptr<QTextLayout> &tl, const QString &text, const QFont &font, QPaintDevice *device,
                  qreal width, bool wrap, Qt::Alignment align)
 {
     tl = std::make_unique<QTextLayout>(forLayout(text), font, device);
     QTextOption opt(align & Qt::AlignHorizontal_Mask);
-    opt.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap);
+    opt.setWrapMode(wrap ? QTextOption::WrapAnywhere : QTextOption::ManualWrap);
     tl->setTextOption(opt);
     tl->beginLayout();
     qreal y = 0;
@@ -434,7 +437,8 @@ void GridPrinter::paintPage(QPainter &p, const Layout &l, int page) const
     const int tableHeight = std::min(used + blankRows * l.blankRowHeight, std::max(used, tableBottomLimit - tableTop));
 
     p.save();
-    p.setClipRect(QRect(l.tableLeft, tableTop, l.tableWidth + l.border, tableHeight + l.border));
+    // A row taller than the page is cut at the page's table area.
+    p.setClipRect(QRect(l.tableLeft - l.border, tableTop - l.border, l.tableWidth + 2 * l.border, tableHeight + 2 * l.border));
     std::vector<int> rowTops;
     int ry = tableTop;
     for (int r : rows) {
@@ -539,19 +543,29 @@ void GridPrinter::preview(QWidget *parent, const std::function<bool(QWidget *)> 
     QPrinter printer(QPrinter::HighResolution);
     setupPrinter(printer);
     QPrintPreviewDialog dialog(&printer, parent);
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        dialog.resize(area.width() * 4 / 5, area.height() * 4 / 5);
+    }
     dialog.setWindowTitle(QStringLiteral("打印预览 - %1").arg(m_settings.documentName));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter *pr) { render(*pr); });
 
-    // The preview's own page-setup and print buttons give way: page setup opens the program's dialog
-    // and rebuilds the preview; printing is a command of its own.
-    const QString qtPageSetup = QCoreApplication::translate("QPrintPreviewDialog", "Page setup");
-    const QString qtPrint = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    // The preview's buttons in Chinese. Its own page-setup and print buttons give way: page setup opens
+    // the program's dialog and rebuilds the preview; printing and the orientation are commands and
+    // settings of their own. A close button ends the toolbar.
+    static const std::pair<const char *, const char *> kTexts[] = {
+        {"Fit width", "适合宽度"},       {"Fit page", "适合页面"},     {"Zoom in", "放大"},
+        {"Zoom out", "缩小"},            {"First page", "首页"},       {"Previous page", "上一页"},
+        {"Next page", "下一页"},         {"Last page", "末页"},        {"Show single page", "单页"},
+        {"Show facing pages", "双页"},   {"Show overview of all pages", "全部页面"}};
+    auto qtText = [](const char *text) { return QCoreApplication::translate("QPrintPreviewDialog", text); };
     QPrintPreviewWidget *widget = dialog.findChild<QPrintPreviewWidget *>();
     for (QToolBar *bar : dialog.findChildren<QToolBar *>()) {
         for (QAction *a : bar->actions()) {
-            if (a->text() == qtPrint) {
+            const QString text = a->text();
+            if (text == qtText("Print") || text == qtText("Portrait") || text == qtText("Landscape")) {
                 a->setVisible(false);
-            } else if (a->text() == qtPageSetup) {
+            } else if (text == qtText("Page setup")) {
                 if (!pageSetup) {
                     a->setVisible(false);
                     continue;
@@ -559,8 +573,7 @@ void GridPrinter::preview(QWidget *parent, const std::function<bool(QWidget *)> 
                 QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
                 a->setText(QStringLiteral("页面设置"));
                 a->setToolTip(QStringLiteral("页面设置"));
-                QObject::connect(a, &QAction::triggered, &dialog, [&, a] {
-                    Q_UNUSED(a);
+                QObject::connect(a, &QAction::triggered, &dialog, [&] {
                     if (!pageSetup(&dialog))
                         return;
                     setupPrinter(printer);
@@ -569,8 +582,19 @@ void GridPrinter::preview(QWidget *parent, const std::function<bool(QWidget *)> 
                         widget->updatePreview();
                     }
                 });
+            } else {
+                for (const auto &[english, chinese] : kTexts) {
+                    if (text == qtText(english)) {
+                        a->setText(QString::fromUtf8(chinese));
+                        a->setToolTip(QString::fromUtf8(chinese));
+                    }
+                }
             }
         }
+        QAction *close = bar->addAction(QStringLiteral("关闭"));
+        close->setToolTip(QStringLiteral("关闭"));
+        QObject::connect(close, &QAction::triggered, &dialog, &QDialog::reject);
+        break;
     }
     dialog.exec();
 }

@@ -10,6 +10,8 @@
 #include "engine/sheet/RowKinds.h"
 #include "engine/sheet/SheetHost.h"
 
+#include <cstdlib>
+
 namespace calvex {
 
 namespace {
@@ -23,13 +25,21 @@ QFont pointFont(const QString &family, double points)
 
 } // namespace
 
-PrintReportJob::PrintReportJob(Sheet &sheet, const Settings &settings, QString configPath, SheetHost *host)
-    : m_sheet(sheet), m_settings(settings), m_configPath(std::move(configPath)), m_host(host)
+PrintReportJob::PrintReportJob(Sheet &sheet, const Settings &settings, QString configPath, SheetHost *host,
+                               Sheet *reportGrid)
+    : m_sheet(sheet), m_settings(settings), m_configPath(std::move(configPath)), m_host(host),
+      m_ownGrid(0, 0), m_grid(reportGrid ? *reportGrid : m_ownGrid)
 {
     // The report grid wraps item names, parts and formulas, so those rows grow.
     m_printer.settings().wrapColumns = {Col::Name, Col::Part, Col::Formula};
     m_printer.setSheet(&m_grid);
     m_printer.setCellColorFunction([this](int col, int row) { return reportCellColor(m_grid, col, row, m_settings); });
+}
+
+PrintReportJob::~PrintReportJob()
+{
+    m_printer.setSheet(nullptr);
+    m_grid = Sheet(0, 0);
 }
 
 void PrintReportJob::SetupReportHeader(const ProjectHeader &h)

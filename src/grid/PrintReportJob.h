@@ -25,8 +25,14 @@ struct ProjectHeader;
 
 class PrintReportJob {
 public:
-    // `configPath` is ZorqConfig.ini (empty: the built-in defaults of the page settings).
-    PrintReportJob(Sheet &sheet, const Settings &settings, QString configPath, SheetHost *host);
+    // `configPath` is ZorqConfig.ini (empty: the built-in defaults of the page settings). `reportGrid`
+    // is the window's report grid (PGrid); without it the job keeps a grid of its own. Either way the
+    // report grid is emptied when the job ends.
+    PrintReportJob(Sheet &sheet, const Settings &settings, QString configPath, SheetHost *host,
+                   Sheet *reportGrid = nullptr);
+    ~PrintReportJob();
+    PrintReportJob(const PrintReportJob &) = delete;
+    PrintReportJob &operator=(const PrintReportJob &) = delete;
 
     // Header, report grid and page settings for the whole sheet, or for the rows first..last. False
     // when there is nothing to print; the host has then been told why.
@@ -40,6 +46,7 @@ public:
 
     GridPrinter &printer() { return m_printer; }
     Sheet &printGrid() { return m_grid; }
+    const Sheet &sheet() const { return m_sheet; }
     int lastRow() const { return m_lastRow; }
 
     // The preview; its page-setup button runs `pageSetup` and, when that returns true (the settings
@@ -55,7 +62,8 @@ private:
     const Settings &m_settings;
     QString m_configPath;
     SheetHost *m_host;
-    Sheet m_grid;
+    Sheet m_ownGrid;
+    Sheet &m_grid;
     GridPrinter m_printer;
     int m_lastRow = 0;
 };

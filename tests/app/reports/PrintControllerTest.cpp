@@ -1,0 +1,190 @@
+// The print commands of a document window: the PDF of the active document (with the recalculation
+// before it), nothing printable, the no-printer message, and the preview whose page-setup button
+// writes the settings and rebuilds the open preview at once.
+#include "support/TestRegistry.h"
+
+#include "app/reports/PrintController.h"
+#include "app/reports/TFrmPageSet.h"
+#include "app/shell/MessageBoxes.h"
+#include "app/shell/TFrmMain.h"
+#include "app/sheet/TFrmChild.h"
+#include "engine/config/PageInfo.h"
+#include "engine/config/ProgramFolder.h"
+#include "engine/sheet/RowKinds.h"
+#include "grid/GridPrinter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <memory>
+
+using namespace calvex;
+
+namespace {
+
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC).replace(QChar(0x2EDA), QChar(0x9875));
+}
+
+} // namespace
+
+class PrintControllerTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    MessageBoxes::Script script;
+    std::unique_ptr<TFrmMain> main;
+    TFrmChild *child = nullptr;
+
+    Sheet &sheet() { return child->document().sheet(); }
+    // Rows laid out without evaluation: item names and formulas, no quantities yet.
+    void layOut(int rows)
+    {
+        sheet().beginUpdate();
+        for (int r = 1; r <= rows; ++r) {
+            sheet().setText(Col::Code, r, QStringLiteral("B%1").arg(r));
+            sheet().setText(Col::Name, r, QStringLiteral("混凝土%1").arg(r));
+            sheet().setText(Col::Formula, r, QStringLiteral("%1*3").arg(r));
+        }
+        sheet().setText(Col::Kind, 0, QStringLiteral("办公楼|||办公楼工程量计算表|0|0|0|0.######"));
+        sheet().endUpdate();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+        qputenv("CALVEX_HOME", (home.path() + "/program").toUtf8());
+        MessageBoxes::setScript(&script);
+    }
+    void cleanupTestCase() { MessageBoxes::setScript(nullptr); }
+    void init()
+    {
+        script = MessageBoxes::Script();
+        QFile::remove(configFilePath());
+        main = std::make_unique<TFrmMain>();
+        main->resize(1280, 800);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        child = main->NewDocument();
+        QVERIFY(child);
+    }
+    void cleanup()
+    {
+        child = nullptr;
+        main->close();
+        main.reset();
+    }
+
+    void pdfOfTheDocument()
+    {
+        layOut(12);
+        const QString pdf = home.filePath(QStringLiteral("doc.pdf"));
+        QVERIFY(PrintController::exportPdfTo(child, pdf));
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("办公楼工程量计算表")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("工程名称:办公楼")));
+        QVERIFY(text.contains(QStringLiteral("混凝土12")));
+        // Recalc is on by default: the quantities were computed before printing.
+        QCOMPARE(sheet().text(Col::Quantity, 12), QStringLiteral("36"));
+        QVERIFY(text.contains(QStringLiteral("36")));
+        // The report grid is emptied when the job ends; the sheet keeps its rows.
+        QCOMPARE(child->reportSheet().rowCount(), 0);
+        QCOMPARE(sheet().text(Col::Name, 12), QStringLiteral("混凝土12"));
+        QVERIFY(script.texts.isEmpty());
+    }
+
+    void nothingPrintable()
+    {
+        const QString pdf = home.filePath(QStringLiteral("empty.pdf"));
+        QVERIFY(!PrintController::exportPdfTo(child, pdf));
+        QCOMPARE(script.texts, QStringList{QStringLiteral("\"Calvex工程量计算稿\"未发现可以打印的内容!")});
+        QVERIFY(!QFile::exists(pdf));
+    }
+
+    void printWithoutPrinter()
+    {
+        if (GridPrinter::printerInstalled())
+            QSKIP("this machine has a printer");
+        layOut(3);
+        PrintController::print(child);
+        QCOMPARE(script.texts, QStringList{PrintController::noPrinterText()});
+        QCOMPARE(sheet().text(Col::Quantity, 1), QString()); // stopped before anything was prepared
+    }
+
+    void previewPageSetupRebuilds()
+    {
+        layOut(30);
+        QImage before, after;
+        QPageLayout::Orientation orientationAfter = QPageLayout::Landscape;
+        QString setupActionText;
+        int step = 0;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *preview = qobject_cast<QPrintPreviewDialog *>(modal)) {
+                auto *widget = preview->findChild<QPrintPreviewWidget *>();
+                if (step == 0) {
+                    ++step;
+                    before = widget->grab().toImage();
+                    for (QToolBar *bar : preview->findChildren<QToolBar *>())
+                        for (QAction *a : bar->actions())
+                            if (a->text() == QStringLiteral("页面设置")) {
+                                setupActionText = a->text();
+                                QTimer::singleShot(0, a, &QAction::trigger);
+                            }
+                    if (setupActionText.isEmpty())
+                        preview->reject();
+                } else if (step == 2) {
+                    ++step;
+                    QTest::qWait(50);
+                    after = widget->grab().toImage();
+                    orientationAfter = widget->orientation();
+                    const QString dir = qEnvironmentVariable("CALVEX_SCREENSHOTS");
+                    if (!dir.isEmpty()) {
+                        before.save(dir + QStringLiteral("/preview-before.png"));
+                        preview->grab().save(dir + QStringLiteral("/preview-after.png"));
+                    }
+                    preview->reject();
+                }
+            } else if (auto *setup = qobject_cast<TFrmPageSet *>(modal); setup && step == 1) {
+                ++step;
+                setup->RBtnPortrait->setChecked(true);
+                setup->SpinLeft->setValue(40);
+                setup->BtnOK->click();
+            }
+        });
+        poll.start(20);
+        PrintController::preview(child);
+        poll.stop();
+        QCOMPARE(setupActionText, QStringLiteral("页面设置"));
+        QCOMPARE(step, 3);
+        const PageInfo written = PageInfo::read(configFilePath());
+        QCOMPARE(written.orientation, 1);
+        QCOMPARE(written.left, 40);
+        QCOMPARE(orientationAfter, QPageLayout::Portrait);
+        QVERIFY(!before.isNull() && !after.isNull());
+        QVERIFY(before != after);
+        QCOMPARE(child->reportSheet().rowCount(), 0);
+    }
+};
+
+CALVEX_TEST(PrintControllerTest)
+#include "PrintControllerTest.moc"
