@@ -1,5 +1,6 @@
 #include "app/sheet/TFrmChild.h"
 
+#include "app/calc/TFrmDebugAuto.h"
 #include "app/sheet/TZcRichCell.h"
 #include "app/shell/MessageBoxes.h"
 #include "app/shell/TFrmMain.h"
@@ -326,6 +327,11 @@ void TFrmChild::progressEnd()
 {
     if (m_main)
         m_main->progressEnd();
+}
+
+void TFrmChild::openDiagnosis(int row, const QString &formula)
+{
+    TFrmDebugAuto::showFor(m_main ? static_cast<QWidget *>(m_main) : this, EGrid, row, formula);
 }
 
 void TFrmChild::setCurrentCell(int col, int row)

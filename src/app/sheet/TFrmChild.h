@@ -93,6 +93,8 @@ public:
     void progressStep(int position) override;
     void progressEnd() override;
     void setCurrentCell(int col, int row) override;
+    // A failed row opens the formula diagnosis window (when the settings ask for it).
+    void openDiagnosis(int row, const QString &formula) override;
 
     // GridEventHandler
     void cellGetColor(int col, int row, quint32 &color) override { EGridCellGetColor(col, row, color); }

@@ -4,6 +4,11 @@
 #include "app/about/TAboutBox.h"
 #include "app/about/TFrmAdvice.h"
 #include "app/about/TFrmHelp.h"
+#include "app/calc/ActiveSheetLink.h"
+#include "app/calc/TFrmGKeyboard.h"
+#include "app/calc/TFrmSign.h"
+#include "app/calc/TFrmVarSum.h"
+#include "app/calc/TFrmWorkCheck.h"
 #include "app/calculators/TFrmEarthwork.h"
 #include "app/calculators/TFrmPeg.h"
 #include "app/calculators/TFrmSZCalc.h"
@@ -355,6 +360,10 @@ void TFrmMain::createMenus()
     bind(QStringLiteral("MenVarSum"), [this] { TFrmTotalVar::showFor(this, documentLink()); });
     bind(QStringLiteral("MenChapter"), [this] { TFrmChapter::showFor(this, documentLink()); });
     bind(QStringLiteral("MenFiltrate"), [this] { TFrmFiltrate::showFor(this, documentLink()); });
+    bind(QStringLiteral("MenSign"), [this] { TFrmSign::showFor(this, sheetLink()); });
+    bind(QStringLiteral("MenKeyBorard"), [this] { TFrmGKeyboard::showFor(this, sheetLink()); });
+    bind(QStringLiteral("MenVarList"), [this] { TFrmVarSum::showFor(this, sheetLink()); });
+    bind(QStringLiteral("MenCheckWork"), [this] { TFrmWorkCheck::showFor(this, sheetLink()); });
     bind(QStringLiteral("MenOption"), [this] { MenOptionClick(); });
     bind(QStringLiteral("PMenShortKey"), [this] { TFrmShortkey::execute(this); });
     bind(QStringLiteral("MenProperties"), [this] { MenPropertiesClick(); });
@@ -689,6 +698,16 @@ void TFrmMain::setCurrentCell(int col, int row)
 {
     if (TFrmChild *c = activeChild())
         c->EGrid->setCurrentCell(col, row);
+}
+
+ActiveSheetLink TFrmMain::sheetLink()
+{
+    ActiveSheetLink link;
+    link.activeSheet = [this]() -> ActiveSheet {
+        TFrmChild *c = activeChild();
+        return c ? ActiveSheet{&c->document(), c->EGrid} : ActiveSheet{};
+    };
+    return link;
 }
 
 ActiveDocumentLink TFrmMain::documentLink()

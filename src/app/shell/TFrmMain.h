@@ -25,6 +25,7 @@ class QToolBar;
 namespace calvex {
 
 struct ActiveDocumentLink;
+struct ActiveSheetLink;
 class TFrmChild;
 
 // It is also the SheetHost of the tool windows that outlive document windows (messages, status,
@@ -71,6 +72,8 @@ public:
 
     // What the summary, filter and chapter windows reach the active document through.
     ActiveDocumentLink documentLink();
+    // What the formula aids (symbols, keypad, variable list, document check) reach it through.
+    ActiveSheetLink sheetLink();
 
     TFrmChild *activeChild() const;
     QList<TFrmChild *> documentWindows() const;

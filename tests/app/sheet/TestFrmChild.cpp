@@ -2,6 +2,7 @@
 // formula cells and their drawing, the unit editor, the read-only quantity column, status texts,
 // selection statistics by mouse drag only, sheet growth, Modified on column resizing, and a refused
 // variable name putting the cursor back.
+#include "app/calc/TFrmDebugAuto.h"
 #include "app/sheet/TFrmChild.h"
 #include "app/sheet/TZcRichCell.h"
 #include "app/shell/MessageBoxes.h"
@@ -289,6 +290,17 @@ private Q_SLOTS:
         QVERIFY(sheet().text(4, 5).isEmpty());
         QCOMPARE(grid()->currentCol(), 4);
         QCOMPARE(grid()->currentRow(), 5);
+    }
+
+    void failedFormulaOpensTheDiagnosis()
+    {
+        QVERIFY(!TFrmDebugAuto::instance());
+        typeInto(5, 8, QStringLiteral("3*2[个数"));
+        QCOMPARE(sheet().text(6, 8), QStringLiteral("公式错误"));
+        QPointer<TFrmDebugAuto> window = TFrmDebugAuto::instance();
+        QVERIFY(window);
+        window->close();
+        QTRY_VERIFY(!window);
     }
 
     void screenshotOfRowKinds()
