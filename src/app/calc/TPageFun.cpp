@@ -194,6 +194,12 @@ bool TPageFun::eventFilter(QObject *watched, QEvent *event)
     return QTabWidget::eventFilter(watched, event);
 }
 
+void TPageFun::keyPressEvent(QKeyEvent *event)
+{
+    QTabWidget::keyPressEvent(event);
+    event->accept();
+}
+
 void TPageFun::LBxFunDblClick() { chooseItem(LBxFun, LBxFun->currentRow()); }
 void TPageFun::LBxVarDblClick() { chooseItem(LBxVar, LBxVar->currentRow()); }
 void TPageFun::ListCustomDblClick() { chooseItem(ListCustom, ListCustom->currentRow()); }

@@ -56,6 +56,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Keys the lists leave alone stop here: they must not reach the sheet underneath.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QListWidget *makeList(const QString &objectName);

@@ -18,6 +18,14 @@
 
 namespace calvex::test {
 
+// Saves a picture of `widget` into $CALVEX_SCREENSHOT_DIR, when set, for looking at the windows.
+inline void saveShot(QWidget *widget, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("CALVEX_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        widget->grab().save(dir + u'/' + name + QStringLiteral(".png"));
+}
+
 class DiagnosisHost : public RecordingHost {
 public:
     SheetGrid *grid = nullptr;

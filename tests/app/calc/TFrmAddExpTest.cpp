@@ -35,6 +35,8 @@ private Q_SLOTS:
         QVERIFY(!d.CkBoxCurly->isChecked());
         d.CkBoxRound->setChecked(false);
         QVERIFY(!d.CkBoxRound->isChecked() && !d.CkBoxCurly->isChecked()); // neither is allowed
+        d.CkBoxAfter->setChecked(false);
+        saveShot(&d, QStringLiteral("AddExp"));
     }
 
     void rewritesSelectedFormulas_data()

@@ -76,6 +76,7 @@ private Q_SLOTS:
             QCOMPARE(window->RichEditFormula->textCursor().selectedText(), red);
         QTRY_COMPARE(QApplication::focusWidget(), window->RichEditFormula);
         QVERIFY(window->BtnCheckAll->isHidden());
+        saveShot(window, QStringLiteral("DebugAuto-") + QString::fromUtf8(QTest::currentDataTag()));
     }
 
     void failingRowOpensItAndKeepsItsTarget()

@@ -45,6 +45,7 @@ private Q_SLOTS:
         QCOMPARE(screen.left() + screen.width() - (frame.left() + frame.width()), 30);
         QCOMPARE(screen.top() + screen.height() - (frame.top() + frame.height()), 60);
         QCOMPARE(TFrmGKeyboard::showFor(nullptr, ActiveSheetLink{}), k);
+        saveShot(k, QStringLiteral("GKeyboard"));
     }
 
     void keysInsertAtTheCaret_data()
@@ -65,8 +66,8 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(QString, expected);
         SheetWindow w;
-        QVERIFY(w.showActive());
         TFrmGKeyboard *k = TFrmGKeyboard::showFor(nullptr, w.link());
+        QVERIFY(w.showActive()); // the user goes back to the sheet
         w.grid->setCurrentCell(Col::Formula, 2);
         QVERIFY(w.grid->openEditor());
         QLineEdit *editor = w.grid->editorLineEdit();
@@ -74,6 +75,10 @@ private Q_SLOTS:
         editor->setCursorPosition(1);
         QPushButton *key = button(k, caption);
         QVERIFY(key);
+        // A click on the keypad asks to activate it; the sheet keeps the focus and its editor.
+        k->activateWindow();
+        QTest::qWait(20);
+        QVERIFY(w.grid->isEditing());
         QTest::mouseClick(key, Qt::LeftButton);
         QVERIFY(w.grid->isEditing());
         QCOMPARE(editor->text(), expected);
@@ -84,12 +89,14 @@ private Q_SLOTS:
     void typingAFormulaFromTheKeypad()
     {
         SheetWindow w;
+        TFrmGKeyboard *k = TFrmGKeyboard::showFor(nullptr, w.link());
         QVERIFY(w.showActive());
         w.put(Col::Formula, 3, QStringLiteral("2"));
         w.grid->setCurrentCell(Col::Formula, 3);
-        TFrmGKeyboard *k = TFrmGKeyboard::showFor(nullptr, w.link());
         // Not editing: the editor opens on the cell's text, the key goes in at its end.
         QTest::mouseClick(k->BtnMul, Qt::LeftButton);
+        k->activateWindow();
+        QTest::qWait(20);
         QVERIFY(w.grid->isEditing());
         QCOMPARE(w.grid->editorLineEdit()->text(), QStringLiteral("2*"));
         for (QPushButton *b : {k->Btn[3], k->Btn[4]})

@@ -62,6 +62,7 @@ private Q_SLOTS:
         f->GridSign->setCurrentCell(5, 12);
         QCOMPARE(f->currentSymbol(), QStringLiteral("KL"));
         QCOMPARE(f->LblSign->text(), QStringLiteral("KL"));
+        saveShot(f, QStringLiteral("Sign"));
         f->PageControl1->setCurrentIndex(1);
         QCOMPARE(f->ListSpecial->count(), 15);
         QCOMPARE(f->ListSpecial->item(2)->text(), QStringLiteral("全角空格"));
@@ -76,14 +77,18 @@ private Q_SLOTS:
     void insertAtCaretWhileEditing()
     {
         SheetWindow w;
-        QVERIFY(w.showActive());
         TFrmSign *f = TFrmSign::showFor(nullptr, w.link());
+        QVERIFY(w.showActive()); // the user goes back to the sheet
         w.grid->setCurrentCell(Col::Formula, 2);
         QVERIFY(w.grid->openEditor());
         QLineEdit *editor = w.grid->editorLineEdit();
         editor->setText(QStringLiteral("2*3"));
         editor->setCursorPosition(1);
         f->GridSign->setCurrentCell(6, 10); // ×
+        // A click on the window asks to activate it; the sheet keeps the focus and its editor.
+        f->activateWindow();
+        QTest::qWait(20);
+        QVERIFY(w.grid->isEditing());
         QTest::mouseClick(f->BtnInsert, Qt::LeftButton);
         QVERIFY(w.grid->isEditing()); // the window took no focus from the editor
         QCOMPARE(editor->text(), QStringLiteral("2×*3"));

@@ -55,6 +55,7 @@ private Q_SLOTS:
         QCOMPARE(row(f, 0), (QStringList{"柱", "a", "1", "1", "m"}));
         QCOMPARE(row(f, 1), (QStringList{"垫层", "A", "2", "5", "m2"}));
         QCOMPARE(row(f, 2), (QStringList{"板", "B", "2", "0.13", "m"}));
+        saveShot(f, QStringLiteral("VarSum"));
 
         const QColor tip = f->palette().color(QPalette::ToolTipBase);
         for (int c : {TFrmVarSum::ColVariable, TFrmVarSum::ColCount, TFrmVarSum::ColTotal})

@@ -71,6 +71,8 @@ private Q_SLOTS:
                 QCOMPARE(lines[i].colour, expected[i].colour);
         }
 
+        saveShot(window, QStringLiteral("WorkCheck"));
+
         // Shown again: the same window, not refreshed.
         w.put(Col::Variable, 3, QStringLiteral("W"));
         window->showMinimized();

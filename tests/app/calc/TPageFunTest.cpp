@@ -282,8 +282,7 @@ private Q_SLOTS:
         QListWidget *list = panel->LBxFun;
         list->setCurrentRow(2);
         const QImage image = list->viewport()->grab().toImage();
-        if (const QString dir = qEnvironmentVariable("CALVEX_SCREENSHOT_DIR"); !dir.isEmpty())
-            panel->grab().save(dir + QStringLiteral("/PageFun.png"));
+        saveShot(&w->window, QStringLiteral("PageFun"));
         const int x = list->viewport()->width() - 4; // right of every text
         auto colourAt = [&](int row, int dy) {
             const QRect r = list->visualItemRect(list->item(row));
