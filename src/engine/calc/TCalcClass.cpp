@@ -120,7 +120,11 @@ bool textToExtended(const char16_t *text, int length, std::string &scratch, long
             fast = false;
         scale += expNegative ? -e : e;
     }
-    if (fast && (mantissa == 0 || (scale >= -kExactPow10 && scale <= kExactPow10))) {
+    if (fast && mantissa == 0) {
+        value = negative ? -0.0L : 0.0L;
+        return true;
+    }
+    if (fast && scale >= -kExactPow10 && scale <= kExactPow10) {
         long double v = static_cast<long double>(mantissa);
         if (scale > 0)
             v *= kPow10[scale];

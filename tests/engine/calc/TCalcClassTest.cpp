@@ -117,6 +117,7 @@ private Q_SLOTS:
         addParseError("leading point", ".5");
         addFault("literal beyond range", "1e99999", CalcFault::Overflow);
         addCase("literal below range", "1e-99999", "0");
+        addCase("zero with a big exponent", "0e30+0.000e-40", "0");
         // Powers.
         addCase("zero to zero", "0^0", "1");
         addCase("negative base odd", "(-2)^3", "-8");
