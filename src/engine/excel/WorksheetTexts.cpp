@@ -7,7 +7,7 @@
 namespace calvex {
 
 WorksheetTexts::WorksheetTexts(qint64 inputBytes)
-    : m_budget(std::max<qint64>(4 << 20, inputBytes * 64))
+    : m_budget(std::max<qint64>(qint64(1) << 18, inputBytes * 64))
 {
 }
 

@@ -4,7 +4,7 @@
 // cell A1 lands at column 1, row 1; row 0 and column 0 are the fixed header row and column.
 //
 // Memory rule: a sheet's rows and cells cost memory even where they are empty, so a small file naming
-// a far cell could ask for a huge grid. The grid may hold at most max(4 M, 64 × input bytes) row and
+// a far cell could ask for a huge grid. The grid may hold at most max(256 K, 64 × input bytes) row and
 // cell slots; a worksheet needing more is refused as too large.
 #include <QString>
 #include <vector>
