@@ -6,6 +6,7 @@
 #include "support/TestRegistry.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
@@ -491,6 +492,45 @@ private Q_SLOTS:
         grid->setCurrentCell(2, 399);
         QVERIFY(!grid->cellRect(2, 399).isEmpty());
         QVERIFY(grid->cellRect(3, 399).isEmpty());
+    }
+
+    void screenshotOfGridFeatures()
+    {
+        // Merged title, styles, a comment, two selected ranges, frozen panes, borders; saved when asked.
+        sheet->addMerge({1, 1, 4, 1});
+        sheet->setText(1, 1, QStringLiteral("合并的标题单元格"));
+        CellStyle title = sheet->defaultStyle();
+        title.horzAlign = HorzAlign::Center;
+        title.fontStyle = FontStyle::Bold | FontStyle::Underline;
+        title.fontHeight = -16;
+        title.background = WinColor::rgb(220, 230, 255);
+        title.borderStyle = {2, 2, 2, 2, 0, 0, 0, 0, 0, 0};
+        sheet->setCellStyleId(1, 1, sheet->styles().intern(title));
+        CellStyle wrapped = sheet->defaultStyle();
+        wrapped.options = CellOption::WrapText;
+        wrapped.fontColor = WinColor::rgb(0, 0, 200);
+        wrapped.vertAlign = VertAlign::Top;
+        sheet->setCellStyleId(2, 3, sheet->styles().intern(wrapped));
+        grid->setAutoRowHeight(true);
+        sheet->setText(2, 3, QStringLiteral("自动换行的长文本会让这一行变高，其他行保持原样"));
+        sheet->setComment(3, 3, QStringLiteral("批注"));
+        sheet->setText(3, 3, QStringLiteral("有批注"));
+        for (int r = 4; r < 12; ++r)
+            sheet->setText(5, r, QString::number(r * 1.5));
+        grid->setCurrentCell(5, 5);
+        grid->selectRange({5, 5, 6, 8});
+        grid->selectRange({2, 9, 3, 10}, true);
+        grid->setViewLock(3, 2);
+        grid->scrollToRow(4);
+        grid->setZoom(125);
+        vp()->repaint();
+        QVERIFY(sheet->rowHeight(3) > sheet->rowHeight(4));
+        QCOMPARE(grid->cellRect(4, 1), grid->cellRect(1, 1));
+        const QString dir = qEnvironmentVariable("CALVEX_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            grid->grab().save(dir + QStringLiteral("/grid-features.png"));
+        }
     }
 
     void largeSheetScrollsToTheEnd()
