@@ -256,6 +256,64 @@ void Sheet::setCellColor(int col, int row, quint32 color)
     setCellStyleId(col, row, m_styles.intern(style));
 }
 
+CellStyle Sheet::resolvedStyle(int col, int row) const
+{
+    const CellStyle *chain[4];
+    int n = 0;
+    if (const quint32 id = cellStyleId(col, row))
+        chain[n++] = &m_styles.style(id);
+    if (row >= 0 && row < rowCount() && m_rows[size_t(row)].style)
+        chain[n++] = &m_styles.style(m_rows[size_t(row)].style);
+    if (col >= 0 && col < colCount() && m_cols[size_t(col)].style)
+        chain[n++] = &m_styles.style(m_cols[size_t(col)].style);
+    if (m_sheetStyle)
+        chain[n++] = &m_styles.style(m_sheetStyle);
+    CellStyle out = m_defaultStyle;
+    constexpr quint8 alignOptions = CellOption::WrapText | CellOption::ShrinkToFit;
+    constexpr quint8 protectOptions = CellOption::Locked | CellOption::DisableEditBox;
+    constexpr quint8 otherOptions = quint8(~(alignOptions | protectOptions));
+    auto options = [&](const CellStyle &from, quint8 which) {
+        out.options = quint8((out.options & ~which) | (from.options & which));
+    };
+    // From the lowest precedence up, so that the first style assigning a group wins.
+    for (int i = n - 1; i >= 0; --i) {
+        const CellStyle &s = *chain[i];
+        if (s.mask & StyleMask::NumberFormat) {
+            out.numberFormat = s.numberFormat;
+            out.numberFormatIndex = s.numberFormatIndex;
+        }
+        if (s.mask & StyleMask::Font) {
+            out.fontName = s.fontName;
+            out.fontHeight = s.fontHeight;
+            out.fontPitch = s.fontPitch;
+            out.fontStyle = s.fontStyle;
+            out.charset = s.charset;
+            out.fontColor = s.fontColor;
+        }
+        if (s.mask & StyleMask::Alignment) {
+            out.horzAlign = s.horzAlign;
+            out.vertAlign = s.vertAlign;
+            options(s, alignOptions);
+        }
+        if (s.mask & StyleMask::Borders) {
+            out.borderColor = s.borderColor;
+            out.borderStyle = s.borderStyle;
+        }
+        if (s.mask & StyleMask::Background)
+            out.background = s.background;
+        if (s.mask & StyleMask::Protection)
+            options(s, protectOptions);
+        if (s.mask & StyleMask::OtherOptions)
+            options(s, otherOptions);
+        out.mask |= s.mask;
+    }
+    if (n > 0 && cellStyleId(col, row)) {
+        out.imageAlign = chain[0]->imageAlign;
+        out.keptValue = chain[0]->keptValue;
+    }
+    return out;
+}
+
 CellType Sheet::cellType(int col, int row) const
 {
     const Cell *c = cell(col, row);

@@ -178,6 +178,10 @@ public:
     void setCellStyleId(int col, int row, quint32 id);
     // The style a cell shows: its own, else its row's, else its column's, else the sheet default.
     const CellStyle &effectiveStyle(int col, int row) const;
+    // The style a cell shows group by group: each attribute group (StyleMask) comes from the first
+    // of the cell's, row's, column's and sheet style that assigns it, else from the default style.
+    // Picture alignment and the kept value come from the cell's own style.
+    CellStyle resolvedStyle(int col, int row) const;
     // Gives the cell its own background colour (a copy of its style with the background set).
     void setCellColor(int col, int row, quint32 color);
     CellType cellType(int col, int row) const;

@@ -306,6 +306,39 @@ private Q_SLOTS:
         QCOMPARE(l2->sheet.pageLayout().firstPageNumber, 1);
     }
 
+    // A style assigns only the groups of its mask; the rest comes from the row, the column, the sheet
+    // style and the default, group by group.
+    void inheritedGroups()
+    {
+        auto xf = [](unsigned font, quint8 horz, quint32 background, quint32 fontColor, quint8 mask) {
+            return Bytes().record(0x00E0, Bytes().u16(font).u16(0).zeros(50).u8(horz).u8(1).zeros(8)
+                                              .u32(background).u32(fontColor).zeros(3).u8(mask).zeros(4));
+        };
+        Bytes g;
+        g.record(0x0031, Bytes().i32(-12).zeros(2).u8(134).u8(0).units(QStringLiteral("宋体")).zeros(60));
+        g.record(0x0031, Bytes().i32(-16).zeros(4).units(QStringLiteral("黑体")).zeros(60));
+        g.bytes(xf(0, 0, WinColor::Window, WinColor::WindowText, 0));
+        g.bytes(xf(0, 2, WinColor::Window, WinColor::WindowText, StyleMask::Alignment));       // 1: column
+        g.bytes(xf(0, 0, 0x00C0C0C0, WinColor::WindowText, StyleMask::Background));            // 2: row
+        g.bytes(xf(1, 3, 0x000000FF, 0x00FF0000, StyleMask::Font));                              // 3: cell
+        Bytes sh;
+        sh.bytes(dims(1, 3, 1, 3));
+        sh.record(0x007D, Bytes().u16(2).u16(2).u16(1095).u16(1).u16(0).u16(0));
+        sh.record(0x0208, Bytes().u16(1).u16(0).u16(4).u16(285).zeros(4).u8(0x80).u8(1).u16(2).u16(0).u16(0));
+        sh.record(0x0201, Bytes().i32(1).i32(2).u16(3).u16(0));
+        const auto l = load(stream(g, sh));
+        QVERIFY(l->result.ok());
+        const CellStyle own = l->sheet.resolvedStyle(2, 1);
+        QCOMPARE(own.fontName, QStringLiteral("黑体"));
+        QCOMPARE(own.fontColor, 0x00FF0000u);
+        QCOMPARE(own.background, 0x00C0C0C0u); // the row's, not the cell's unassigned one
+        QCOMPARE(own.horzAlign, HorzAlign::Center); // the column's
+        const CellStyle plain = l->sheet.resolvedStyle(2, 2);
+        QCOMPARE(plain.horzAlign, HorzAlign::Center);
+        QCOMPARE(plain.background, WinColor::Window);
+        QCOMPARE(plain.fontName, QStringLiteral("宋体"));
+    }
+
     // LoadFromFile keeps fixed cells and styles until the file overwrites them; LoadFromStream
     // resets the whole grid. Neither reports value changes.
     void whatLoadingReplaces()

@@ -337,6 +337,8 @@ private Q_SLOTS:
         item.style.fontStyle = FontStyle::Bold;
         s.pageLayout().pageHeader = {item};
         s.pictures() = {SheetPicture{1, "a", "data"}};
+        s.setRowHeight(2, 44);
+        s.setRowHidden(2, true); // hiding (the auto filter) is a view state: the row keeps its height
         Sheet back;
         QVERIFY(TZcGridFile(back).LoadFromBytes(TZcGridFile(s).SaveToBytes()).ok());
 
@@ -351,6 +353,8 @@ private Q_SLOTS:
         QCOMPARE(h.style.background, CellStyle().background);
         QCOMPARE(back.pictures().size(), size_t(1));
         QCOMPARE(back.pictures()[0], SheetPicture());
+        QCOMPARE(back.rowHeight(2), 44);
+        QCOMPARE(back.rowHidden(2), false);
     }
 
     void noListsWithoutRecords()
