@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QScreen>
 #include <QPainter>
 #include <QPrintDialog>
@@ -289,22 +290,35 @@ std::unique_ptr<GridPrinter::Layout> GridPrinter::layout(QPrinter &printer) cons
             l->bodyRows.push_back(r);
     l->heights.assign(size_t(s.rowCount()), 0);
     std::unique_ptr<QTextLayout> tl;
+    // Fonts and their metrics once per style: large drafts have few styles and many cells.
+    struct FontMetrics {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    QHash<const CellStyle *, std::shared_ptr<FontMetrics>> fonts;
+    auto fontFor = [&](const CellStyle &style) -> const FontMetrics & {
+        auto &slot = fonts[&style];
+        if (!slot) {
+            const QFont f = fontOf(style);
+            slot = std::make_shared<FontMetrics>(FontMetrics{f, QFontMetricsF(f, &printer)});
+        }
+        return *slot;
+    };
+    const auto isWrapColumn = [&](int col) { return g.wrapColumns.contains(col); };
     auto measure = [&](int r) {
         int h = l->toDev(s.rowHeight(r));
         for (const auto &pc : l->cols) {
             const QString text = cellText(pc.col, r);
             if (text.isEmpty())
                 continue;
-            const CellStyle &align = styleFor(s, pc.col, r, StyleMask::Alignment);
-            const bool wrap = align.wrap() || g.wrapColumns.contains(pc.col);
-            const QFont font = cellFont(pc.col, r);
+            const bool wrap = isWrapColumn(pc.col) || styleFor(s, pc.col, r, StyleMask::Alignment).wrap();
+            const FontMetrics &fm = fontFor(styleFor(s, pc.col, r, StyleMask::Font));
             const qreal avail = std::max(1, pc.width - 2 * l->pad);
-            const QFontMetricsF fm(font, &printer);
             qreal textH;
-            if (!text.contains(u'\n') && (!wrap || fm.horizontalAdvance(text) <= avail))
-                textH = fm.height();
+            if (!text.contains(u'\n') && (!wrap || fm.metrics.horizontalAdvance(text) <= avail))
+                textH = fm.metrics.height();
             else
-                textH = layoutText(tl, text, font, &printer, avail, wrap, Qt::AlignLeft);
+                textH = layoutText(tl, text, fm.font, &printer, avail, wrap, Qt::AlignLeft);
             h = std::max(h, int(textH + 2 * l->pad + 0.999));
         }
         l->heights[size_t(r)] = h;

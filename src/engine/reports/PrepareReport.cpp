@@ -49,11 +49,33 @@ bool copySheet(Sheet &sheet, Sheet &printGrid, QString *message)
     return true;
 }
 
-void deleteRowsFromBottom(Sheet &g, const std::function<bool(int)> &drop)
+// Deletes every data row for which `drop` holds. Without merged cells the kept rows are moved up in
+// one pass, so that thousands of deletions stay cheap; with merged cells each run of dropped rows is
+// deleted through the sheet, which keeps the merges in step.
+void deleteRows(Sheet &g, const std::function<bool(int)> &drop)
 {
-    for (int r = g.rowCount() - 1; r >= 1; --r)
+    if (!g.mergedRanges().empty()) {
+        for (int r = g.rowCount() - 1; r >= 1; --r) {
+            if (!drop(r))
+                continue;
+            int top = r;
+            while (top > 1 && drop(top - 1))
+                --top;
+            g.deleteRows(top, r - top + 1);
+            r = top;
+        }
+        return;
+    }
+    int kept = 1;
+    for (int r = 1; r < g.rowCount(); ++r) {
         if (drop(r))
-            g.deleteRows(r, 1);
+            continue;
+        if (kept != r)
+            std::swap(g.rowRef(kept), g.rowRef(r));
+        ++kept;
+    }
+    g.setRowCount(kept);
+    g.setCurrent(g.currentCol(), std::min(g.currentRow(), kept - 1));
 }
 
 // Step 7 for one kind of summary row.
@@ -153,12 +175,12 @@ PreparedReport prepare(Sheet &sheet, Sheet &g, const Settings &settings, SheetHo
     if (!selected) {
         // 5. Only rows with a quota code.
         if (settings.printDeh == 1)
-            deleteRowsFromBottom(g, [&](int r) { return g.text(Col::Code, r).trimmed().isEmpty(); });
+            deleteRows(g, [&](int r) { return g.text(Col::Code, r).trimmed().isEmpty(); });
         // 6. Only, or no, summary rows.
         if (settings.printSUB == 1)
-            deleteRowsFromBottom(g, [&](int r) { return !RowKinds::isSUB(g, r) && !RowKinds::isSUN(g, r); });
+            deleteRows(g, [&](int r) { return !RowKinds::isSUB(g, r) && !RowKinds::isSUN(g, r); });
         else if (settings.printSUB == -1)
-            deleteRowsFromBottom(g, [&](int r) { return RowKinds::isSUB(g, r) || RowKinds::isSUN(g, r); });
+            deleteRows(g, [&](int r) { return RowKinds::isSUB(g, r) || RowKinds::isSUN(g, r); });
     }
 
     // 7. Long summary rows, or all of them, one printed row per line.

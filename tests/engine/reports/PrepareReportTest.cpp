@@ -162,6 +162,24 @@ private Q_SLOTS:
                 QCOMPARE(doc.sheet().text(c, r), before.text(c, r));
     }
 
+    void deletionsWithMergedCells()
+    {
+        // Merged cells take the sheet's own row deletion; the rows kept are the same.
+        SheetDocument doc;
+        QList<Line> rows = sample();
+        rows << Line{QStringLiteral("9-9"), QStringLiteral("末"), {}, QStringLiteral("1"), {}, {}};
+        layOut(doc, rows);
+        doc.sheet().addMerge({Col::Remark, 5, Col::Remark, 6});
+        doc.sheet().addMerge({Col::Remark, 2, Col::Remark, 3});
+        Settings settings;
+        settings.printDeh = 1;
+        Sheet grid;
+        const PreparedReport rep = PrepareReport(doc.sheet(), grid, settings, nullptr);
+        QCOMPARE(bodyRows(grid, rep), (QStringList{QStringLiteral("1-1|墙|一层|2*3|m3"), QStringLiteral("2-1|合计|名称汇总|SUN/墙=6|/m3"),
+                                                   QStringLiteral("9-9|末||1|")}));
+        QCOMPARE(grid.rowCount(), 4);
+    }
+
     void nothingPrintableWithoutCodes()
     {
         SheetDocument doc;
