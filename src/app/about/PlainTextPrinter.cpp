@@ -1,8 +1,10 @@
 #include "app/about/PlainTextPrinter.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
+#include <QTextBoundaryFinder>
 
 namespace calvex {
 
@@ -23,7 +25,30 @@ std::vector<PlainTextPrinter::Placement> PlainTextPrinter::layout(int lineCount)
     return out;
 }
 
-bool PlainTextPrinter::print(QPrinter &printer, const QStringList &lines)
+QStringList PlainTextPrinter::fitLines(const QStringList &lines, const QFontMetricsF &metrics, qreal width)
+{
+    QStringList out;
+    for (const QString &line : lines) {
+        if (metrics.horizontalAdvance(line) <= width) {
+            out << line;
+            continue;
+        }
+        // Break between characters (graphemes), so Chinese text without blanks breaks too.
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line);
+        qsizetype start = 0, last = 0;
+        for (qsizetype pos = finder.toNextBoundary(); pos != -1; pos = finder.toNextBoundary()) {
+            if (last > start && metrics.horizontalAdvance(line.mid(start, pos - start)) > width) {
+                out << line.mid(start, last - start);
+                start = last;
+            }
+            last = pos;
+        }
+        out << line.mid(start);
+    }
+    return out;
+}
+
+bool PlainTextPrinter::print(QPrinter &printer, const QStringList &textLines)
 {
     QPainter painter;
     if (!painter.begin(&printer))
@@ -34,7 +59,8 @@ bool PlainTextPrinter::print(QPrinter &printer, const QStringList &lines)
     font.setPixelSize(33);   // about 8 points at 300 units per inch, inside the 40-unit line
     painter.setFont(font);
     painter.setPen(Qt::black);
-    const int width = int(printer.pageRect(QPrinter::DevicePixel).width() / scale) - kX;
+    const int width = int(printer.pageRect(QPrinter::DevicePixel).width() / scale) - 2 * kX;
+    const QStringList lines = fitLines(textLines, QFontMetricsF(font), width * 0.97);
     int page = 0;
     const std::vector<Placement> places = layout(int(lines.size()));
     for (size_t i = 0; i < places.size(); ++i) {

@@ -4,11 +4,13 @@
 // passes 2940 the next line starts a new page at y = 30. No header, footer or wrapping. Coordinates
 // are printer units of 1/300 inch on every device, so a page holds 73 lines of about 8 points and
 // the text reads the same on any printer and in a PDF. A new page is started only for a line that
-// follows, so the last page is never blank.
+// follows, so the last page is never blank. A text line wider than the paper goes on over as many
+// printed lines as it needs instead of being cut off at the edge.
 #include <QString>
 #include <QStringList>
 #include <vector>
 
+class QFontMetricsF;
 class QPrinter;
 
 namespace calvex {
@@ -27,6 +29,9 @@ public:
     };
     // Where each of `lineCount` lines is printed.
     static std::vector<Placement> layout(int lineCount);
+
+    // The printed lines: each text line, split where it would run past `width` by the metrics.
+    static QStringList fitLines(const QStringList &lines, const QFontMetricsF &metrics, qreal width);
 
     // Prints on a printer that is set up (default printer or PDF file). False when it cannot paint.
     static bool print(QPrinter &printer, const QStringList &lines);
