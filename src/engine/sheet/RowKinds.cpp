@@ -1,4 +1,5 @@
 #include "engine/sheet/RowKinds.h"
+#include "engine/calc/FormulaText.h"
 #include "engine/sheet/Sheet.h"
 
 namespace calvex::RowKinds {
@@ -15,8 +16,9 @@ bool isSUB(const Sheet &s, int row) { return cellIs(s, Col::Kind, row, QLatin1St
 bool isSUN(const Sheet &s, int row) { return cellIs(s, Col::Kind, row, QLatin1StringView("SUN")); }
 bool isSUJ(const Sheet &s, int row) { return cellIs(s, Col::Kind, row, QLatin1StringView("SUJ")); }
 bool isSubtotal(const Sheet &s, int row) { return isSUB(s, row) || isSUN(s, row) || isSUJ(s, row); }
-bool isPartStop(const Sheet &s, int row) { return s.text(Col::Part, row).trimmed() == QLatin1StringView("&"); }
-bool isNameStop(const Sheet &s, int row) { return s.text(Col::Name, row).trimmed() == QLatin1StringView("&"); }
+// Trimmed as the calculation trims range stops: blanks and control characters only.
+bool isPartStop(const Sheet &s, int row) { return FormulaText::trimBlanks(s.text(Col::Part, row)) == QLatin1StringView("&"); }
+bool isNameStop(const Sheet &s, int row) { return FormulaText::trimBlanks(s.text(Col::Name, row)) == QLatin1StringView("&"); }
 bool isCodeStop(const Sheet &s, int row) { return cellIs(s, Col::Code, row, QLatin1StringView("&")); }
 bool isVariableRow(const Sheet &s, int row) { return !s.text(Col::Variable, row).isEmpty(); }
 

@@ -96,6 +96,7 @@ private Q_SLOTS:
         s.setText(1, 6, QStringLiteral(" *"));    // not exact
         s.setText(3, 7, QStringLiteral("  & "));  // trimmed "&" stops a SUB range
         s.setText(1, 8, QStringLiteral("&"));
+        s.setText(2, 9, QStringLiteral("　&")); // a full-width space is not trimmed
         QCOMPARE(RowKinds::colourKind(s, 1), RowKind::Chapter);
         QCOMPARE(RowKinds::colourKind(s, 2), RowKind::SummaryColour);
         QCOMPARE(RowKinds::colourKind(s, 3), RowKind::SUJ);
@@ -105,6 +106,7 @@ private Q_SLOTS:
         QVERIFY(RowKinds::isPartStop(s, 7));
         QVERIFY(!RowKinds::isCodeStop(s, 7));
         QVERIFY(RowKinds::isCodeStop(s, 8));
+        QVERIFY(!RowKinds::isNameStop(s, 9));
     }
 
     void variableTable()
