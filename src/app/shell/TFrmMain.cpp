@@ -17,7 +17,7 @@
 #include "app/reports/ActiveDocumentLink.h"
 #include "app/reports/TFrmChapter.h"
 #include "app/reports/TFrmFiltrate.h"
-#include "app/reports/TFrmPageSet.h"
+#include "app/reports/PrintController.h"
 #include "app/reports/TFrmTotal.h"
 #include "app/reports/TFrmTotalSort.h"
 #include "app/reports/TFrmTotalVar.h"
@@ -80,6 +80,7 @@ const Command kCommands[] = {
     {"MenPageSet", "页面设置(&U)", "", Menu::File},
     {"MenPreview", "打印预览(&V)", "", Menu::File},
     {"MenPrint", "打印(&P)", "Ctrl+P", Menu::File},
+    {"MenExportPdf", "导出PDF(&D)", "", Menu::File}, // beside the table: the report as a PDF file
     // the recent-file entries and their two separators come here
     {"MenExit", "退出(&X)", "", Menu::File},
 
@@ -250,6 +251,7 @@ const char *const kDocumentItems[] = {
     "MenCheckWork", "MenSumTotal", "MenVarSum", "MenDoor", "MenHeat", "MenSysFun", "MenHorizontal",
     "MenVertical", "MenCascade", "MenArrange", "MenUndo", "MenRedo", "MenChapter", "MenReplace",
     "MenFreezeGrid", "MenNewMulRow",
+    "MenExportPdf", // not in the original list: it prints the active sheet like MenPrint
 };
 const char *const kDocumentButtons[] = {
     "TBBtnSave", "TBBtnPreview", "TBbtnPrint", "TBbtnCut", "TBbtnCopy", "TBbtnPause", "TBbtnDek", "TBbtnPro",
@@ -354,7 +356,19 @@ void TFrmMain::createMenus()
     bind(QStringLiteral("MenVertical"), [this] { MenVerticalClick(); });
     bind(QStringLiteral("MenCascade"), [this] { MenCascadeClick(); });
     bind(QStringLiteral("MenArrange"), [this] { MenArrangeClick(); });
-    bind(QStringLiteral("MenPageSet"), [this] { TFrmPageSet::execute(this); });
+    bind(QStringLiteral("MenPageSet"), [this] { PrintController::pageSetup(this); });
+    bind(QStringLiteral("MenPreview"), [this] {
+        if (TFrmChild *c = activeChild())
+            PrintController::preview(c);
+    });
+    bind(QStringLiteral("MenPrint"), [this] {
+        if (TFrmChild *c = activeChild())
+            PrintController::print(c);
+    });
+    bind(QStringLiteral("MenExportPdf"), [this] {
+        if (TFrmChild *c = activeChild())
+            PrintController::exportPdf(c);
+    });
     bind(QStringLiteral("MenZjf"), [this] { TFrmTotal::showFor(this, documentLink()); });
     bind(QStringLiteral("MenSumTotal"), [this] { TFrmTotalSort::showFor(this, documentLink()); });
     bind(QStringLiteral("MenVarSum"), [this] { TFrmTotalVar::showFor(this, documentLink()); });

@@ -84,7 +84,7 @@ private Q_SLOTS:
         QCOMPARE(main->action("MenAddSub")->shortcut(), QKeySequence(Qt::Key_F1));
         QCOMPARE(main->action("MenT")->shortcut(), QKeySequence(QStringLiteral("Ctrl+5")));
         QCOMPARE(main->action("MenFiltrate")->shortcut(), QKeySequence(QStringLiteral("Ctrl+F3")));
-        QCOMPARE(main->menuItemNames().size(), 86);
+        QCOMPARE(main->menuItemNames().size(), 87); // the 86 of the table and 导出PDF
         // The symbol menu is never shown, but its shortcuts belong to the window.
         QVERIFY(!main->menuBar()->actions().contains(main->S1->menuAction()));
         QVERIFY(main->actions().contains(main->action("MenXkh")));
