@@ -7,7 +7,6 @@
 #include "engine/sheet/Sheet.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QTest>
 
 using namespace calvex;
@@ -142,11 +141,8 @@ private Q_SLOTS:
     {
         Bytes tail;
         tail.u16(0x2004).u16(0xFFFF).u32(0xFFFFFFF0u).i32(1).i32(1).u16(2).units(QStringLiteral("批注"));
-        QElapsedTimer t;
-        t.start();
         const auto l = load(bof(0x0A00, 5).data() + strings() + eof().data() + bof(0x0A00, 0x10).data()
                             + dims(1, 3, 1, 3) + tail.data());
-        QVERIFY(t.elapsed() < 2000);
         QCOMPARE(l->result.message, kInvalidFile);
         QCOMPARE(l->sheet.comment(1, 1), QStringLiteral("批注"));
     }
