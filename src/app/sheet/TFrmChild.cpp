@@ -1,7 +1,9 @@
 #include "app/sheet/TFrmChild.h"
 
 #include "app/calc/TFrmDebugAuto.h"
+#include "app/reports/TFrmDExcel.h"
 #include "app/sheet/TZcRichCell.h"
+#include "app/shell/DocumentLifecycle.h"
 #include "app/shell/MessageBoxes.h"
 #include "app/shell/TFrmMain.h"
 #include "engine/calc/SheetCalculator.h"
@@ -15,6 +17,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -119,6 +122,7 @@ TFrmChild::TFrmChild(TFrmMain *mainWindow, QWidget *parent)
 
     TimerAutoSave = new QTimer(this);
     TimerAutoSave->setObjectName(QStringLiteral("TimerAutoSave"));
+    connect(TimerAutoSave, &QTimer::timeout, this, &TFrmChild::TimerAutoSaveTimer);
 
     connect(EGrid, &SheetGrid::currentCellChanged, this, &TFrmChild::EGridCurrentChanged);
     connect(EGrid, &SheetGrid::selectionRangesChanged, this, &TFrmChild::EGridSelectionChange);
@@ -126,11 +130,19 @@ TFrmChild::TFrmChild(TFrmMain *mainWindow, QWidget *parent)
     connect(EGrid, &SheetGrid::rowHeightChanged, this, &TFrmChild::EGridRowHeightChange);
     connect(EGrid, &SheetGrid::rowsMoved, this, [this] { m_document->modified = 1; });
 
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PmenDExcel = PopupMenu1->addAction(QStringLiteral("导入Excel(&E)"));
+    PmenDExcel->setObjectName(QStringLiteral("PmenDExcel"));
+    connect(PmenDExcel, &QAction::triggered, this, [this] { TFrmDExcel::execute(this); });
+    connect(EGrid, &SheetGrid::contextMenuRequested, PopupMenu1, [this](const QPoint &pos) { PopupMenu1->popup(pos); });
+
     FormCreate();
 }
 
 TFrmChild::~TFrmChild()
 {
+    FormDestroy();
     // The grids listen to sheets this window owns; detach them before the sheets go.
     EGrid->setSheet(nullptr);
     PGrid->setSheet(nullptr);
@@ -176,8 +188,22 @@ void TFrmChild::FormShow()
 
 bool TFrmChild::FormCloseQuery()
 {
-    // The save question of a modified document belongs to the document lifecycle (not built yet).
-    return true;
+    return DocumentLifecycle::FormCloseQuery(*this);
+}
+
+void TFrmChild::FormDestroy()
+{
+    DocumentLifecycle::FormDestroy(*this);
+}
+
+void TFrmChild::TimerAutoSaveTimer()
+{
+    DocumentLifecycle::TimerAutoSaveTimer(*this);
+}
+
+bool TFrmChild::AutoSave()
+{
+    return DocumentLifecycle::AutoSave(*this);
 }
 
 void TFrmChild::showEvent(QShowEvent *event)

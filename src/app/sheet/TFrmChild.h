@@ -19,6 +19,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QMenu;
 class QSplitter;
 class QTimer;
 class QToolBar;
@@ -59,6 +60,8 @@ public:
     SheetGrid *PGrid = nullptr;
     QComboBox *CBoxUnit = nullptr;
     QTimer *TimerAutoSave = nullptr;
+    QMenu *PopupMenu1 = nullptr; // the sheet's context menu
+    QAction *PmenDExcel = nullptr;
     Sheet &quotaTable() { return *m_quotaTable; }
     Sheet &reportSheet() { return *m_reportSheet; }
 
@@ -69,6 +72,11 @@ public:
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();
+    // Removes the companion file of the document (caption + "~").
+    void FormDestroy();
+    // Auto-save: the timer's tick (asks first when SaveHint is 1) and the save itself.
+    void TimerAutoSaveTimer();
+    bool AutoSave();
     // Set when the main window has already asked this window (closing the frame).
     void setCloseQueryAnswered(bool answered) { m_closeQueryAnswered = answered; }
 

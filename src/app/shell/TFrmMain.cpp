@@ -15,6 +15,7 @@
 #include "app/calculators/TFrmScale.h"
 #include "app/calculators/TFrmTSf.h"
 #include "app/reports/ActiveDocumentLink.h"
+#include "app/reports/ExcelExportCommand.h"
 #include "app/reports/TFrmChapter.h"
 #include "app/reports/TFrmFiltrate.h"
 #include "app/reports/PrintController.h"
@@ -29,6 +30,7 @@
 #include "app/shell/AppInfo.h"
 #include "app/shell/DesktopShortcut.h"
 #include "app/shell/FileAssociation.h"
+#include "app/shell/DocumentLifecycle.h"
 #include "app/shell/MessageBoxes.h"
 #include "engine/calc/SheetCalculator.h"
 #include "engine/config/ProgramFolder.h"
@@ -336,6 +338,9 @@ void TFrmMain::createMenus()
     connect(MenItemWin, &QMenu::aboutToShow, this, &TFrmMain::rebuildWindowMenu);
 
     bind(QStringLiteral("MenNew"), [this] { MenNewClick(); });
+    bind(QStringLiteral("MenOpen"), [this] { OpenDocument(); });
+    bind(QStringLiteral("MenSave"), [this] { SaveDocument(); });
+    bind(QStringLiteral("MenSaveAs"), [this] { SaveDocumentAs(); });
     bind(QStringLiteral("MenClose"), [this] { MenCloseClick(); });
     bind(QStringLiteral("MenExit"), [this] { MenExitClick(); });
     bind(QStringLiteral("MenUndo"), [this] { MenUndoClick(); });
@@ -357,6 +362,7 @@ void TFrmMain::createMenus()
     bind(QStringLiteral("MenCascade"), [this] { MenCascadeClick(); });
     bind(QStringLiteral("MenArrange"), [this] { MenArrangeClick(); });
     bind(QStringLiteral("MenPageSet"), [this] { PrintController::pageSetup(this); });
+    bind(QStringLiteral("MenExcelOut"), [this] { ExcelExportCommand::run(activeChild()); });
     bind(QStringLiteral("MenPreview"), [this] {
         if (TFrmChild *c = activeChild())
             PrintController::preview(c);
@@ -523,7 +529,7 @@ void TFrmMain::FormCreate()
 
 void TFrmMain::FormShow()
 {
-    // The first argument naming an existing document is opened by the document lifecycle (later).
+    DocumentLifecycle::openFromCommandLine(*this, m_arguments);
     if (CheckFileAssociation(QCoreApplication::applicationFilePath()))
         NotifyAssociationsChanged();
     UpdateCommandStates();
@@ -785,10 +791,14 @@ void TFrmMain::LoadShortcuts()
 
 void TFrmMain::LoadRecentFiles()
 {
+    const QList<RecentFile> files = calvex::LoadRecentFiles(configFilePath());
     QStringList paths;
-    for (const RecentFile &f : calvex::LoadRecentFiles(configFilePath()))
+    for (const RecentFile &f : files)
         paths << f.path;
     setRecentFiles(paths);
+    // Until the list next changes, an entry is numbered by its key in the file.
+    for (int i = 0; i < files.size() && i < m_recentActions.size(); ++i)
+        m_recentActions[i]->setText(recentFileCaption(files[i].key, files[i].path));
 }
 
 void TFrmMain::SaveRecentFiles()
@@ -808,8 +818,7 @@ void TFrmMain::setRecentFiles(const QStringList &paths)
     for (int i = 0; i < m_recentFiles.size(); ++i) {
         auto *a = new QAction(recentFileCaption(i, m_recentFiles[i]), this);
         MenItemFile->insertAction(m_recentBottom, a);
-        // Opening a recent document belongs to the document lifecycle, which is not built yet.
-        connect(a, &QAction::triggered, this, &TFrmMain::NotAvailable);
+        connect(a, &QAction::triggered, this, [this, a] { DocumentLifecycle::RecentFileClick(*this, a->text()); });
         m_recentActions << a;
     }
     m_recentTop->setVisible(!m_recentActions.isEmpty());
@@ -846,6 +855,21 @@ void TFrmMain::NotAvailable()
 void TFrmMain::MenNewClick()
 {
     NewDocument();
+}
+
+void TFrmMain::OpenDocument()
+{
+    DocumentLifecycle::OpenDocument(*this);
+}
+
+bool TFrmMain::SaveDocument()
+{
+    return DocumentLifecycle::SaveDocument(*this);
+}
+
+bool TFrmMain::SaveDocumentAs()
+{
+    return DocumentLifecycle::SaveDocumentAs(*this);
 }
 
 void TFrmMain::MenCloseClick()
