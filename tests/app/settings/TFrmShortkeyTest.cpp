@@ -5,6 +5,7 @@
 #include "support/TestRegistry.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
@@ -106,6 +107,25 @@ private Q_SLOTS:
         QCOMPARE(reopened.cellText(1, 1), QStringLiteral("Ctrl+J"));
         QCOMPARE(reopened.cellText(15, 1), QStringLiteral("Ctrl+F1"));
         QCOMPARE(reopened.cellText(4, 1), QStringLiteral("F11"));
+    }
+
+    // The key column edits with the pick list; the chosen key is what OK stores.
+    void pickListEditor()
+    {
+        TFrmShortkey d(nullptr, m_ini, nullptr);
+        d.show();
+        const QModelIndex cell = d.GridKey->model()->index(4, 1);   // row 5, 添加SUB汇总
+        d.GridKey->setCurrentIndex(cell);
+        d.GridKey->edit(cell);
+        auto *combo = d.GridKey->findChild<QComboBox *>();
+        QVERIFY(combo);
+        QCOMPARE(combo->count(), 37);
+        QCOMPARE(combo->currentText(), QStringLiteral("F1"));
+        combo->setCurrentIndex(combo->findText(QStringLiteral("CTRL+5")));
+        QTest::keyClick(combo, Qt::Key_Return);
+        QTRY_COMPARE(d.cellText(5, 1), QStringLiteral("CTRL+5"));
+        d.BtnOK->click();
+        QCOMPARE(stored(m_ini, "SUB"), ShortcutFlags::Ctrl | '5');
     }
 
     void textsToCodes_data()
