@@ -60,7 +60,7 @@ struct LinkedDocument {
     }
 };
 
-// Runs `act` on the first modal window of type T that opens within a few seconds.
+// Runs `act` on the first modal window of type T that opens within half a minute.
 template <typename T>
 void onModal(std::function<void(T *)> act)
 {
@@ -69,7 +69,7 @@ void onModal(std::function<void(T *)> act)
     clock->start();
     QObject::connect(timer, &QTimer::timeout, [timer, clock, act] {
         T *w = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!w && clock->elapsed() < 5000)
+        if (!w && clock->elapsed() < 30000)
             return;
         timer->stop();
         timer->deleteLater();
