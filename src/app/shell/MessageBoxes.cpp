@@ -48,6 +48,15 @@ void MessageBoxes::warning(QWidget *parent, const QString &text, const QString &
     show(parent, QMessageBox::Warning, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
+void MessageBoxes::plain(QWidget *parent, const QString &text)
+{
+    if (g_script) {
+        scripted(text, QMessageBox::Ok);
+        return;
+    }
+    show(parent, QMessageBox::NoIcon, QStringLiteral("Calvex工程量计算稿"), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
 bool MessageBoxes::question(QWidget *parent, const QString &text, const QString &title)
 {
     if (g_script)
@@ -60,7 +69,7 @@ QMessageBox::StandardButton MessageBoxes::questionYesNoCancel(QWidget *parent, c
 {
     if (g_script)
         return scripted(text, QMessageBox::Cancel);
-    return show(parent, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+    return show(parent, QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                 QMessageBox::Yes);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // MessageBoxes: the program's message boxes and questions. A message is captioned "提示" with the
 // information icon unless the caller says otherwise; a question has Yes and No (the close question
-// Yes, No and Cancel).
+// Yes, No and Cancel, with the warning icon).
 //
 // Tests script the answers instead of clicking: while a Script is set nothing is shown, every text
 // is recorded in order, and answers are taken from the front of the list (No, or Cancel for the
@@ -18,6 +18,8 @@ class MessageBoxes {
 public:
     static void information(QWidget *parent, const QString &text, const QString &title = QStringLiteral("提示"));
     static void warning(QWidget *parent, const QString &text, const QString &title = QStringLiteral("提示"));
+    // A plain box: the program's title, no icon (an error text passed on as it came).
+    static void plain(QWidget *parent, const QString &text);
     static bool question(QWidget *parent, const QString &text, const QString &title = QStringLiteral("提示"));
     static QMessageBox::StandardButton questionYesNoCancel(QWidget *parent, const QString &text,
                                                            const QString &title = QStringLiteral("提示"));

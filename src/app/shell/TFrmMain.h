@@ -81,6 +81,10 @@ public:
     TFrmChild *NewDocument();
     // Puts a document window into the frame (maximised, shown) and returns its frame.
     QMdiSubWindow *addDocumentWindow(TFrmChild *child);
+    // The Open dialog, and the save commands of the active document window (false: cancelled or failed).
+    void OpenDocument();
+    bool SaveDocument();
+    bool SaveDocumentAs();
     int untitledCount = 0;
 
     // Form handlers
