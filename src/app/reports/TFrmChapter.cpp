@@ -66,9 +66,9 @@ TFrmChapter *TFrmChapter::showFor(QWidget *mainWindow, const ActiveDocumentLink 
     window->setAttribute(Qt::WA_DeleteOnClose);
     s_instance = window;
     window->build(ChapterIndex::Kind::Chapters);
+    window->show(); // the frame's width is known once the window is shown
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         window->move(screen->geometry().width() - window->frameGeometry().width() - kRightGap, kTop);
-    window->show();
     return window;
 }
 
