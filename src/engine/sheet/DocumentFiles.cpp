@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace calvex::DocumentFiles {
 
@@ -24,19 +25,33 @@ QString saveFailedMessage()
     return QStringLiteral("对不起，保存文件突发异常，请重新再点击保存?异常代码：10001");
 }
 
-// Replaces `target` by a copy of `source`; the old target is kept until the copy is complete.
+// Replaces `target` by a copy of `source` atomically: the copy goes to a temporary file in the same
+// folder, is flushed to disk and renamed over the target, so at every instant the target is either
+// the old or the new complete file.
 static bool copyOver(const QString &source, const QString &target)
 {
-    const QString temp = target + QStringLiteral(".calvex-new");
-    QFile::remove(temp);
-    if (!QFile::copy(source, temp))
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
         return false;
-    QFile::setPermissions(temp, QFile::permissions(temp) | QFileDevice::WriteOwner);
-    if (QFile::exists(target) && !QFile::remove(target)) {
-        QFile::remove(temp);
+    QSaveFile out(target);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly))
         return false;
+    char buffer[1 << 16];
+    for (;;) {
+        const qint64 n = in.read(buffer, sizeof buffer);
+        if (n < 0) {
+            out.cancelWriting();
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (out.write(buffer, n) != n) {
+            out.cancelWriting();
+            return false;
+        }
     }
-    return QFile::rename(temp, target);
+    return out.commit();
 }
 
 bool SaveGridToFile(Sheet &sheet, const QString &path, const Settings &settings, SheetHost *host,
