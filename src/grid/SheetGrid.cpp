@@ -5,7 +5,6 @@
 #include "grid/GridClipboard.h"
 #include "grid/GridColors.h"
 #include "grid/GridCommand.h"
-#include "grid/StyleResolver.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -147,7 +146,7 @@ void SheetGrid::setZoom(int percent)
     m_zoom = percent;
     updateScrollBars();
     if (m_editor && m_sheet)
-        m_editor->setFont(CellTextLayout::fontFor(StyleResolver::resolve(*m_sheet, m_editCol, m_editRow), m_zoom));
+        m_editor->setFont(CellTextLayout::fontFor(m_sheet->resolvedStyle(m_editCol, m_editRow), m_zoom));
     placeEditor();
     viewport()->update();
 }
@@ -576,7 +575,7 @@ void SheetGrid::autoSizeRows(int first, int last)
             const Cell *cell = m_sheet->cell(c, r);
             if (!cell || cell->text.isEmpty())
                 continue;
-            const CellStyle style = StyleResolver::resolve(*m_sheet, c, r);
+            const CellStyle style = m_sheet->resolvedStyle(c, r);
             if (!columnWordWrap(c) && !style.wrap())
                 continue;
             const QFont font = CellTextLayout::fontFor(style);
@@ -799,7 +798,7 @@ void SheetGrid::paintBand(QPainter &p, const Band &rows, const Band &cols, const
 
 void SheetGrid::paintCell(QPainter &p, const QRect &rect, int col, int row, const QList<CellRange> &selection)
 {
-    const CellStyle style = StyleResolver::resolve(*m_sheet, col, row);
+    const CellStyle style = m_sheet->resolvedStyle(col, row);
     quint32 background = style.background;
     m_handler->cellGetColor(col, row, background);
     p.fillRect(rect, winColorToQColor(background, palette()));
@@ -855,7 +854,7 @@ void SheetGrid::paintFixedCell(QPainter &p, const QRect &rect, int col, int row)
     } else {
         text = m_sheet->text(col, row);
     }
-    const CellStyle style = StyleResolver::resolve(*m_sheet, col, row);
+    const CellStyle style = m_sheet->resolvedStyle(col, row);
     CellTextLayout::draw(p, rect, text, CellTextLayout::fontFor(style, m_zoom),
                          winColorToQColor(style.fontColor, pal), Qt::AlignCenter, false);
 }
@@ -1470,7 +1469,7 @@ bool SheetGrid::openEditorWithText(const QString &typed)
     }
     le->deselect();
     le->setCursorPosition(int(typed.size()));
-    w->setFont(CellTextLayout::fontFor(StyleResolver::resolve(*m_sheet, col, row), m_zoom));
+    w->setFont(CellTextLayout::fontFor(m_sheet->resolvedStyle(col, row), m_zoom));
     w->installEventFilter(this);
     if (le != w)
         le->installEventFilter(this);

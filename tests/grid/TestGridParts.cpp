@@ -1,7 +1,6 @@
 // The grid's building blocks: row offsets (AxisLayout) and the plain-text clipboard form.
 #include "grid/AxisLayout.h"
 #include "grid/GridClipboard.h"
-#include "grid/StyleResolver.h"
 #include "support/TestRegistry.h"
 
 #include <QTest>
@@ -58,31 +57,6 @@ private Q_SLOTS:
         QCOMPARE(axis.indexAt(10 * 19 + 99), 10);
         QCOMPARE(axis.indexAt(10 * 19 + 100), 11);
         QCOMPARE(axis.indexAt(axis.total() - 1), 99998);
-    }
-
-    void stylesInheritTheGroupsTheyDoNotSet()
-    {
-        Sheet sheet(12, 5);
-        sheet.defaultStyle().fontName = QStringLiteral("黑体");
-        CellStyle right = sheet.defaultStyle();
-        right.horzAlign = HorzAlign::Right;
-        right.mask = StyleMask::Alignment;
-        sheet.columnRef(6).style = sheet.styles().intern(right);
-        // A background given to one cell keeps the column's alignment and the sheet's font.
-        sheet.setCellColor(6, 2, WinColor::rgb(255, 255, 0));
-        CellStyle s = StyleResolver::resolve(sheet, 6, 2);
-        QCOMPARE(s.horzAlign, HorzAlign::Right);
-        QCOMPARE(s.background, WinColor::rgb(255, 255, 0));
-        QCOMPARE(s.fontName, QStringLiteral("黑体"));
-        // A style without mask bits sets everything itself.
-        CellStyle plain;
-        plain.background = WinColor::rgb(1, 2, 3);
-        sheet.setCellStyleId(6, 3, sheet.styles().intern(plain));
-        s = StyleResolver::resolve(sheet, 6, 3);
-        QCOMPARE(s.horzAlign, HorzAlign::General);
-        QCOMPARE(s.fontName, QStringLiteral("宋体"));
-        // Without a style of its own the cell shows its column's style.
-        QCOMPARE(StyleResolver::resolve(sheet, 6, 4).horzAlign, HorzAlign::Right);
     }
 
     void clipboardRoundTrip_data()

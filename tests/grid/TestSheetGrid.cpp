@@ -432,6 +432,7 @@ private Q_SLOTS:
         // The cell's own wrap option counts as well.
         CellStyle wrapped;
         wrapped.options = CellOption::WrapText;
+        wrapped.mask = StyleMask::Alignment;
         sheet->setCellStyleId(3, 6, sheet->styles().intern(wrapped));
         QVERIFY(sheet->rowHeight(6) > 19);
     }
@@ -505,11 +506,13 @@ private Q_SLOTS:
         title.fontHeight = -16;
         title.background = WinColor::rgb(220, 230, 255);
         title.borderStyle = {2, 2, 2, 2, 0, 0, 0, 0, 0, 0};
+        title.mask = StyleMask::Font | StyleMask::Alignment | StyleMask::Background | StyleMask::Borders;
         sheet->setCellStyleId(1, 1, sheet->styles().intern(title));
         CellStyle wrapped = sheet->defaultStyle();
         wrapped.options = CellOption::WrapText;
         wrapped.fontColor = WinColor::rgb(0, 0, 200);
         wrapped.vertAlign = VertAlign::Top;
+        wrapped.mask = StyleMask::Font | StyleMask::Alignment;
         sheet->setCellStyleId(2, 3, sheet->styles().intern(wrapped));
         grid->setAutoRowHeight(true);
         sheet->setText(2, 3, QStringLiteral("自动换行的长文本会让这一行变高，其他行保持原样"));
