@@ -1,10 +1,13 @@
 // calvex-cli report KIND [--config FILE] FILE.Fac: a report grid of a document as TSV. "print" is the
 // print copy as the print options of the configuration rewrote it, "print-rows A-B" the print copy of
 // the rows A to B; both run the optimised recalculation first when Recalc is "1", as printing does,
-// and end at the print range. A document that does not read whole is not reported. Kinds whose
-// reports are not built yet answer "not available yet".
+// and end at the print range. The summaries (by-name … direct-cost) and "check" read the sheet's texts
+// as they stand. A document that does not read whole is not reported.
 #include "cli/CliDocument.h"
+#include "engine/calc/DocumentCheck.h"
+#include "engine/reports/DirectCostNotice.h"
 #include "engine/reports/PrepareReport.h"
+#include "engine/reports/SummaryReports.h"
 
 namespace calvex::cli {
 namespace {
@@ -64,6 +67,46 @@ int printReport(const QString &file, const QString &config, int firstRow, int la
     return Done;
 }
 
+// The summaries and the document check read the sheet's texts as they are: no recalculation.
+int summaryReport(const QString &kind, const QString &file, const QString &config, Io &io)
+{
+    CliDocument d(io);
+    if (!d.loadConfig(config))
+        return Failed;
+    if (d.open(file) != TZcLoadResult::Ok)
+        return Failed;
+    const Sheet &sheet = d.doc.sheet();
+    if (kind == QLatin1String("check")) {
+        for (const DocumentCheck::Line &line : DocumentCheck::count(sheet).lines())
+            io.out << line.text << '\n';
+        io.out.flush();
+        return Done;
+    }
+    using namespace SummaryReports;
+    Sheet report;
+    if (kind == QLatin1String("by-name"))
+        report = classifiedSummary(sheet, Grouping::ByName, &d.host);
+    else if (kind == QLatin1String("by-code"))
+        report = classifiedSummary(sheet, Grouping::ByCode, &d.host);
+    else if (kind == QLatin1String("by-part"))
+        report = classifiedSummary(sheet, Grouping::ByPart, &d.host);
+    else if (kind == QLatin1String("sub"))
+        report = summaryItems(sheet, SubtotalKind::SUB, &d.host);
+    else if (kind == QLatin1String("sun"))
+        report = summaryItems(sheet, SubtotalKind::SUN, &d.host);
+    else if (kind == QLatin1String("suj"))
+        report = summaryItems(sheet, SubtotalKind::SUJ, &d.host);
+    else {
+        const DirectCost cost = directCost(sheet, &d.host);
+        report = cost.report;
+        // As in the window: the bill is shown with what could be totalled, and one message.
+        if (!cost.unreadableRows.isEmpty())
+            printMessage(io, DirectCostNotice::unreadablePrices(cost.unreadableRows));
+    }
+    dumpRows(report, report.rowCount() - 1, io.out);
+    return Done;
+}
+
 int runReport(const QStringList &args, Io &io)
 {
     const Args a(args, {QStringLiteral("--config")});
@@ -93,8 +136,11 @@ int runReport(const QStringList &args, Io &io)
                                          QStringLiteral("sub"),     QStringLiteral("sun"),     QStringLiteral("suj"),
                                          QStringLiteral("direct-cost"), QStringLiteral("check")};
     if (kOtherKinds.contains(kind)) {
-        io.err << "report " << kind << ": not available yet\n";
-        return Usage;
+        if (pos.size() != 2) {
+            io.err << kUsage;
+            return Usage;
+        }
+        return summaryReport(kind, pos[1], config, io);
     }
     io.err << "unknown report kind: " << kind << '\n' << kUsage;
     return Usage;

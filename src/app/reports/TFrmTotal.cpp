@@ -1,5 +1,6 @@
 #include "app/reports/TFrmTotal.h"
 
+#include "engine/reports/DirectCostNotice.h"
 #include "engine/reports/SummaryReports.h"
 #include "engine/sheet/SheetDocument.h"
 
@@ -22,12 +23,7 @@ TFrmTotal::TFrmTotal(const ActiveDocumentLink &link, QWidget *parent)
     const SheetDocument *doc = activeDocument();
     const Sheet none(12, 1);
     SummaryReports::DirectCost cost = SummaryReports::directCost(doc ? doc->sheet() : none, host());
-    if (!cost.unreadableRows.isEmpty()) {
-        QStringList rows;
-        for (int r : std::as_const(cost.unreadableRows))
-            rows << QString::number(r);
-        m_unreadable = QStringLiteral("第%1行的合价不是有效的数值，已按0计入合计。").arg(rows.join(u'、'));
-    }
+    m_unreadable = DirectCostNotice::unreadablePrices(cost.unreadableRows);
     showReport(std::move(cost.report), doc ? &doc->sheet() : nullptr);
 }
 
