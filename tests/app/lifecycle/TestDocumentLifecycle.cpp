@@ -7,6 +7,7 @@
 #include "app/shell/FileDialogs.h"
 #include "app/shell/MessageBoxes.h"
 #include "app/shell/TFrmMain.h"
+#include "engine/config/IniFile.h"
 #include "engine/config/ProgramFolder.h"
 #include "engine/config/RecentFiles.h"
 #include "engine/config/Settings.h"
@@ -396,6 +397,20 @@ private Q_SLOTS:
         QCOMPARE(recentCaptions().first(), QStringLiteral("1 ") + paths[4]);
     }
 
+    void entriesReadFromGappedKeysKeepTheirNumbers()
+    {
+        main.reset();
+        IniFile ini(configFilePath());
+        QVERIFY(ini.writeString(QStringLiteral("File"), QStringLiteral("File1"), QStringLiteral("/d/乙.Fac")));
+        QVERIFY(ini.writeString(QStringLiteral("File"), QStringLiteral("File9"), QStringLiteral("/d/丙.Fac")));
+        startMain();
+        QCOMPARE(recentCaptions(), (QStringList{QStringLiteral("2 /d/乙.Fac"), QStringLiteral("0 /d/丙.Fac")}));
+        // The next change renumbers from the top.
+        DocumentLifecycle::AddRecentFile(*main, QStringLiteral("/d/甲.Fac"));
+        QCOMPARE(recentCaptions(), (QStringList{QStringLiteral("1 /d/甲.Fac"), QStringLiteral("2 /d/乙.Fac"),
+                                                QStringLiteral("3 /d/丙.Fac")}));
+    }
+
     void autoSave_data()
     {
         QTest::addColumn<int>("saveHint");
@@ -576,7 +591,7 @@ private Q_SLOTS:
 
     void fileMenuWithRecentEntries()
     {
-        // Look at the menu: python3 -c ... or any image viewer on $CALVEX_SHOTS/recent-menu.png.
+        // Writes $CALVEX_SHOTS/recent-menu.png (run under xvfb-run to see the real menu).
         const QByteArray shots = qgetenv("CALVEX_SHOTS");
         if (shots.isEmpty())
             QSKIP("set CALVEX_SHOTS to a folder to write the screenshot");
