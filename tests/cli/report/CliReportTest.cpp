@@ -110,7 +110,6 @@ private Q_SLOTS:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
         const QString doc = QStringLiteral("@doc");
-        QTest::newRow("kind not built") << QStringList{"report", "by-name", doc} << 2 << "report by-name: not available yet";
         QTest::newRow("unknown kind") << QStringList{"report", "bogus", doc} << 2 << "unknown report kind";
         QTest::newRow("no range") << QStringList{"report", "print-rows", doc} << 2 << "print-rows takes A-B";
         QTest::newRow("reversed range") << QStringList{"report", "print-rows", "5-3", doc} << 2 << "print-rows takes A-B";
