@@ -1,7 +1,8 @@
 // calvex-cli export: a document prepared as for printing (print options of the configuration), written
 // as an Excel 97-2003 workbook (.xls), an Office Open XML workbook (.xlsx) or comma-separated text
-// (.csv, the print range). A document that does not read whole is not exported.
+// (.csv, the print range), or laid out as printed into a PDF. A document that does not read whole is not exported.
 #include "cli/CliDocument.h"
+#include "cli/CmdExportPdf.h"
 #include "engine/excel/ExcelExport.h"
 
 namespace calvex::cli {
@@ -17,10 +18,8 @@ int runExport(const QStringList &args, Io &io)
     }
     const QString out = a.positional()[1];
     const QString suffix = out.section(u'.', -1).toLower();
-    if (suffix == QLatin1String("pdf")) {
-        io.err << "export to PDF: not available yet\n";
-        return Usage;
-    }
+    if (suffix == QLatin1String("pdf"))
+        return exportReportPdf(a.positional()[0], out, a.value(QStringLiteral("--config")), io);
     if (suffix != QLatin1String("xls") && suffix != QLatin1String("xlsx") && suffix != QLatin1String("csv")) {
         io.err << "OUT must end in .xls, .xlsx, .pdf or .csv\n" << usage;
         return Usage;
