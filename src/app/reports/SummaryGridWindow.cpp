@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
@@ -205,6 +206,15 @@ void SummaryGridWindow::cellGetColor(int col, int row, quint32 &color)
     const quint32 c = rowColor(row);
     if (c != kNoColor)
         color = c;
+}
+
+void SummaryGridWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void SummaryGridWindow::message(const QString &text)

@@ -74,6 +74,8 @@ protected:
     QVBoxLayout *controlsLayout() const { return m_controls; }
 
     void cellGetColor(int col, int row, quint32 &color) override;
+    // Escape does not close a report window: it closes by its 退出 button or its title bar only.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     ActiveDocumentLink m_link;

@@ -181,6 +181,10 @@ private Q_SLOTS:
         QCOMPARE(first->report().rowCount(), rows);
         QVERIFY(first->RBtnBw->isChecked());
 
+        // Escape does not close it.
+        QTest::keyClick(first, Qt::Key_Escape);
+        QVERIFY(first->isVisible());
+
         // Closing frees it and clears the reference; the next command builds anew.
         QPointer<TFrmTotalSort> guard(first);
         first->TBbtnExit->trigger();
