@@ -7,7 +7,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 namespace calvex {
 
@@ -64,9 +64,10 @@ void checkText(const QString &text, const char *what)
 
 QString TZcGridFile::numberText(long double value)
 {
+    // 15 significant digits, as spreadsheets show numbers; independent of the C locale.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15Lg", value);
-    return QString::fromLatin1(buf);
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    return QString::fromLatin1(buf, r.ptr - buf);
 }
 
 QString TZcGridFile::booleanText(bool value)
