@@ -14,6 +14,7 @@
 #include "app/calculators/TFrmSZCalc.h"
 #include "app/calculators/TFrmScale.h"
 #include "app/calculators/TFrmTSf.h"
+#include "app/quota/QuotaLibraryPanel.h"
 #include "app/reports/ActiveDocumentLink.h"
 #include "app/reports/ExcelExportCommand.h"
 #include "app/reports/TFrmChapter.h"
@@ -25,6 +26,7 @@
 #include "app/settings/TFrmPro.h"
 #include "app/settings/TFrmShortkey.h"
 #include "app/settings/TFrmsysset.h"
+#include "app/sheet/SheetCommands.h"
 #include "app/sheet/TFrmChild.h"
 #include "app/shell/AppIcons.h"
 #include "app/shell/AppInfo.h"
@@ -387,11 +389,14 @@ void TFrmMain::createMenus()
     bind(QStringLiteral("MenOption"), [this] { MenOptionClick(); });
     bind(QStringLiteral("PMenShortKey"), [this] { TFrmShortkey::execute(this); });
     bind(QStringLiteral("MenProperties"), [this] { MenPropertiesClick(); });
+    bind(QStringLiteral("MenDek"), [this] { MenDekClick(); });
     bind(QStringLiteral("MenHelp"), [this] { TFrmHelp::showHelp(this); });
     bind(QStringLiteral("MenAdvice"), [this] { TFrmAdvice::execute(this); });
     bind(QStringLiteral("MenAbout"), [this] { TAboutBox::execute(this); });
     bind(QStringLiteral("MenWeb"), [this] { MenWebClick(); });
     bind(QStringLiteral("QQContent"), [this] { QQContentClick(); });
+    for (const auto &[name, handler] : SheetCommands::mainCommands(*this))
+        bind(name, handler);
 }
 
 void TFrmMain::createToolBar()
@@ -896,24 +901,20 @@ void TFrmMain::MenRedoClick()
 
 void TFrmMain::MenCutClick()
 {
-    if (TFrmChild *c = activeChild()) {
-        c->EGrid->cut();
-        c->document().modified = 1;
-    }
+    if (TFrmChild *c = activeChild())
+        SheetCommands::PmenCutClick(*c);
 }
 
 void TFrmMain::MenCopyClick()
 {
     if (TFrmChild *c = activeChild())
-        c->EGrid->copy();
+        SheetCommands::PmenCopyClick(*c);
 }
 
 void TFrmMain::MenPauseClick()
 {
-    if (TFrmChild *c = activeChild()) {
-        c->EGrid->paste();
-        c->document().modified = 1;
-    }
+    if (TFrmChild *c = activeChild())
+        SheetCommands::PmenPauseClick(*c);
 }
 
 void TFrmMain::MenEditCellClick()
@@ -1056,6 +1057,11 @@ void TFrmMain::MenPropertiesClick()
 {
     if (TFrmChild *c = activeChild())
         TFrmPro::execute(this, c->document(), c->calculator());
+}
+
+void TFrmMain::MenDekClick()
+{
+    QuotaLibraryPanel::MenDekClick(activeChild(), {action(QStringLiteral("MenDek")), action(QStringLiteral("TBbtnDek"))});
 }
 
 } // namespace calvex
