@@ -107,8 +107,10 @@ private Q_SLOTS:
         QVERIFY(QString::fromUtf8(csv.readAll()).startsWith(QStringLiteral("序号,定额编号,项目名称")));
 
         r = runCli({QStringLiteral("export"), draft, dir.filePath(QStringLiteral("out.pdf"))});
-        QCOMPARE(r.code, 2);
-        QVERIFY(r.err.contains(QStringLiteral("not available yet")));
+        QCOMPARE(r.code, 0);
+        QFile pdf(dir.filePath(QStringLiteral("out.pdf")));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
         r = runCli({QStringLiteral("export"), draft, dir.filePath(QStringLiteral("out.txt"))});
         QCOMPARE(r.code, 2);
         r = runCli({QStringLiteral("export"), dir.filePath(QStringLiteral("missing.Fac")), dir.filePath(QStringLiteral("o.xls"))});
