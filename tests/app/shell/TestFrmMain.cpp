@@ -160,7 +160,7 @@ private Q_SLOTS:
     void commandsNotBuiltSaySo_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *name : {"MenOpen", "MenGjGcl", "MenDoor", "MenHeat", "MenSysFun", "MenCustomFun",
+        for (const char *name : {"MenGjGcl", "MenDoor", "MenHeat", "MenSysFun", "MenCustomFun",
                                  "MenDekMake", "MenUpdate"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
