@@ -157,7 +157,10 @@ TFrmDExcel::TFrmDExcel(SheetDocument &doc, SheetCalculator &calculator, SheetGri
     XGrid->setColSizing(false);
     XGrid->setEventHandler(this);
     XGrid->setSheet(&m_mapping);
-    XGrid->setFixedWidth(72 + 90 + 2 * XGrid->frameWidth() + 4);
+    // Eight rows and two columns always fit: no scroll bars.
+    XGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    XGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    XGrid->setFixedWidth(72 + 90 + 2 * XGrid->frameWidth() + 2);
 
     CBoxLetter = new QComboBox(XGrid->viewport());
     CBoxLetter->setObjectName(QStringLiteral("CBoxLetter"));
