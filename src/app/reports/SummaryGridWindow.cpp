@@ -1,14 +1,13 @@
 #include "app/reports/SummaryGridWindow.h"
 
-#include "engine/config/ProgramFolder.h"
-#include "engine/excel/WorkbookFile.h"
+#include "app/reports/ExcelExportCommand.h"
+#include "engine/excel/ExcelExport.h"
 #include "engine/sheet/ProjectHeader.h"
 #include "engine/sheet/SheetDocument.h"
 #include "engine/sheet/SheetHost.h"
 #include "grid/SheetGrid.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -273,19 +272,16 @@ void SummaryGridWindow::TBbtnPrintClick()
 
 void SummaryGridWindow::TBbtnExcelClick()
 {
-    QFileDialog dialog(this, QStringLiteral("导出到EXCEL"), programFolder(), QStringLiteral("Excel文件(*.xls)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("xls"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    exportTo(dialog.selectedFiles().constFirst());
+    // The same save dialog as the sheet's export.
+    const QString path = ExcelExportCommand::askFileName(this);
+    if (!path.isEmpty())
+        exportTo(path);
 }
 
 bool SummaryGridWindow::exportTo(const QString &path)
 {
     QString error;
-    if (WorkbookFile::write(m_report, m_layout.title, path, &error))
+    if (ExcelExport::writeReport(m_report, m_layout.title, path, &error))
         return true;
     message(error.isEmpty() ? QStringLiteral("文件“%1”无法写入。").arg(path) : error);
     return false;

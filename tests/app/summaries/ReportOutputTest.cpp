@@ -215,7 +215,7 @@ private Q_SLOTS:
         QCOMPARE(title, QStringLiteral("导出到EXCEL"));
         QCOMPARE(folder, QDir(home.path()).absolutePath());
         QCOMPARE(suffix, QStringLiteral("xls"));
-        QCOMPARE(filters, QStringList{"Excel文件(*.xls)"});
+        QCOMPARE(filters, (QStringList{"Excel文件(*.xls)", "Excel文件(*.xlsx)"}));
 
         const QString path = home.filePath(QStringLiteral("汇总.xls"));
         QFile file(path);
