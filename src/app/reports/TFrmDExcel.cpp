@@ -243,7 +243,8 @@ QString TFrmDExcel::openFilters()
 
 void TFrmDExcel::BtnOpenFileClick()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString(), QFileInfo(m_fileName).absolutePath(), openFilters());
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("打开"), QFileInfo(m_fileName).absolutePath(),
+                                                      openFilters());
     if (!path.isEmpty())
         loadFile(path);
 }

@@ -315,6 +315,31 @@ private Q_SLOTS:
         QCOMPARE(d->RzSpinEnd->value(), 1);
     }
 
+    // "打开文件" asks for a workbook, loads it with the chosen worksheet and shows its name.
+    void openFileButton()
+    {
+        auto d = dialog();
+        QVERIFY(showActive(*d));
+        QStringList filters;
+        onModal<QFileDialog>([&](QFileDialog *f) {
+            filters = f->nameFilters();
+            auto *name = f->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(kImportXls);
+            static_cast<QDialog *>(f)->accept();
+            if (f->isVisible())
+                f->reject();
+        });
+        d->BtnOpenFile->click();
+        QCOMPARE(filters.first(), QStringLiteral("Excel文件(*.xls *.xlsx)"));
+        QCOMPARE(d->fileName(), kImportXls);
+        QCOMPARE(d->TxtFileName->text(), QDir::toNativeSeparators(kImportXls));
+        QVERIFY(d->TxtFileName->isReadOnly());
+        QCOMPARE(d->RzSpinEnd->value(), 6);
+        QCOMPARE(d->preview().text(1, 2), QStringLiteral("平整场地"));
+        QVERIFY(script.texts.isEmpty());
+    }
+
     // The context menu item opens the dialog on the document window.
     void contextMenuOpensTheDialog()
     {
