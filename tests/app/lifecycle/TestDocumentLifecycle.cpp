@@ -589,6 +589,24 @@ private Q_SLOTS:
         QVERIFY(main->recentFiles().isEmpty());
     }
 
+    void dialogFiltersInQtForm_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("qt");
+        QTest::newRow("pattern in the description") << QStringLiteral("Calvex工程量计算稿文件(*.Fac)|*.Fac")
+                                                    << QStringLiteral("Calvex工程量计算稿文件(*.Fac)");
+        QTest::newRow("bare description") << QStringLiteral("文本|*.txt") << QStringLiteral("文本 (*.txt)");
+        QTest::newRow("two filters, several patterns")
+            << QStringLiteral("表格(*.xls)|*.xls|全部|*.xls;*.xlsx")
+            << QStringLiteral("表格(*.xls);;全部 (*.xls *.xlsx)");
+    }
+    void dialogFiltersInQtForm()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, qt);
+        QCOMPARE(FileDialogs::qtFilter(filter), qt);
+    }
+
     void fileMenuWithRecentEntries()
     {
         // Writes $CALVEX_SHOTS/recent-menu.png (run under xvfb-run to see the real menu).
