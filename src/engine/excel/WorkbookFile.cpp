@@ -36,4 +36,21 @@ bool WorkbookFile::read(const QString &path, int sheetIndex, Sheet &out, QString
     return XlsReader::read(path, sheetIndex, out, error);
 }
 
+bool WorkbookFile::loadBytes(const QString &path, qint64 maxBytes, QByteArray *data, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("无法打开文件：%1").arg(path);
+        return false;
+    }
+    if (file.size() > maxBytes) {
+        if (error)
+            *error = QStringLiteral("文件太大，无法读取：%1").arg(path);
+        return false;
+    }
+    *data = file.readAll();
+    return true;
+}
+
 } // namespace calvex

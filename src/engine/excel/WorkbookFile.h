@@ -3,6 +3,7 @@
 // by the file name (".xlsx" → Office Open XML, anything else → Excel 97-2003); reading picks it by the
 // file's first bytes (a zip archive is .xlsx, everything else goes to the .xls reader), so a workbook
 // with the wrong extension still reads.
+#include <QByteArray>
 #include <QString>
 
 namespace calvex {
@@ -16,6 +17,8 @@ public:
     // Reads worksheet sheetIndex (from 0) into a preview sheet; see WorksheetTexts for its layout.
     static bool read(const QString &path, int sheetIndex, Sheet &out, QString *error);
     static bool isXlsxName(const QString &path);
+    // The whole file, refused with a message when it cannot be opened or is larger than maxBytes.
+    static bool loadBytes(const QString &path, qint64 maxBytes, QByteArray *data, QString *error);
 };
 
 } // namespace calvex

@@ -2,9 +2,9 @@
 
 #include "engine/excel/CompoundFile.h"
 #include "engine/excel/ExcelValueText.h"
+#include "engine/excel/WorkbookFile.h"
 #include "engine/excel/WorksheetTexts.h"
 
-#include <QFile>
 #include <QHash>
 #include <QStringDecoder>
 #include <QtEndian>
@@ -475,18 +475,8 @@ bool readSheet(const QByteArray &s, const Workbook &book, qsizetype start, Works
 
 bool XlsReader::read(const QString &path, int sheetIndex, Sheet &out, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("无法打开文件：%1").arg(path);
-        return false;
-    }
-    if (file.size() > kMaxFileBytes) {
-        if (error)
-            *error = QStringLiteral("文件太大，无法读取：%1").arg(path);
-        return false;
-    }
-    return readBytes(file.readAll(), sheetIndex, out, error);
+    QByteArray data;
+    return WorkbookFile::loadBytes(path, kMaxFileBytes, &data, error) && readBytes(data, sheetIndex, out, error);
 }
 
 bool XlsReader::readBytes(const QByteArray &file, int sheetIndex, Sheet &out, QString *error)

@@ -1,10 +1,10 @@
 #include "engine/excel/XlsxReader.h"
 
 #include "engine/excel/ExcelValueText.h"
+#include "engine/excel/WorkbookFile.h"
 #include "engine/excel/WorksheetTexts.h"
 #include "engine/excel/ZipArchive.h"
 
-#include <QFile>
 #include <QHash>
 #include <QXmlStreamReader>
 #include <vector>
@@ -319,18 +319,8 @@ bool parseSheet(const QByteArray &xml, const SheetContext &ctx, WorksheetTexts &
 
 bool XlsxReader::read(const QString &path, int sheetIndex, Sheet &out, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("无法打开文件：%1").arg(path);
-        return false;
-    }
-    if (file.size() > kMaxFileBytes) {
-        if (error)
-            *error = QStringLiteral("文件太大，无法读取：%1").arg(path);
-        return false;
-    }
-    return readBytes(file.readAll(), sheetIndex, out, error);
+    QByteArray data;
+    return WorkbookFile::loadBytes(path, kMaxFileBytes, &data, error) && readBytes(data, sheetIndex, out, error);
 }
 
 bool XlsxReader::readBytes(const QByteArray &data, int sheetIndex, Sheet &out, QString *error)
