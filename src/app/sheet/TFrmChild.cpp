@@ -1,6 +1,8 @@
 #include "app/sheet/TFrmChild.h"
 
 #include "app/calc/TFrmDebugAuto.h"
+#include "app/calc/TPageFun.h"
+#include "app/quota/QuotaLibraryPanel.h"
 #include "app/reports/TFrmDExcel.h"
 #include "app/sheet/SheetCommands.h"
 #include "app/sheet/TZcRichCell.h"
@@ -137,6 +139,9 @@ TFrmChild::TFrmChild(TFrmMain *mainWindow, QWidget *parent)
     PmenDExcel->setObjectName(QStringLiteral("PmenDExcel"));
     connect(PmenDExcel, &QAction::triggered, this, [this] { TFrmDExcel::execute(this); });
     connect(EGrid, &SheetGrid::contextMenuRequested, PopupMenu1, [this](const QPoint &pos) { PopupMenu1->popup(pos); });
+    Quota = new QuotaLibraryPanel(this);
+    PageFun = new TPageFun(this);
+    PageFun->attach(EGrid, m_document.get());
     SheetCommands::attach(*this);
 
     FormCreate();
@@ -160,7 +165,7 @@ void TFrmChild::FormCreate()
     RzSplitter1->setSizes({0, 1}); // the quota pane starts collapsed
     m_document->modified = 0;
     m_document->variables = VariableTable();
-    TlBtnOpen->setEnabled(false);
+    TlBtnOpen->setEnabled(true); // the panel can open another library
 
     Sheet &sheet = m_document->sheet();
     EGrid->setDefaultRowHeight(settings.rowHigh);
@@ -178,7 +183,7 @@ void TFrmChild::FormCreate()
 
 void TFrmChild::FormShow()
 {
-    // The default quota library (DEK) is loaded by the quota panel when it is built.
+    Quota->loadLibrary(Settings::running().dek);
     m_document->quantityFormat = QStringLiteral("0.######");
     const int minutes = Settings::running().saveTime;
     if (minutes > 0) {
@@ -297,6 +302,20 @@ void TFrmChild::EGridSelectionChange(bool leftButtonDown)
 void TFrmChild::moveCurrent(MoveDirection direction, int &col, int &row)
 {
     SheetCommands::EGridMoveCurrent(*this, direction, col, row);
+}
+
+bool TFrmChild::editKeyDown(int col, int row, QKeyEvent *event)
+{
+    return Quota->EGridEditKeyDown(col, row, event);
+}
+
+bool TFrmChild::canEditAcceptKey(int col, int row, QChar key)
+{
+    if (col == Col::Formula && key == u'=') {
+        PageFun->popupUnder(col, row);
+        return false;
+    }
+    return true;
 }
 
 void TFrmChild::EGridColWidthChange(int)

@@ -27,8 +27,10 @@ class QTreeWidget;
 
 namespace calvex {
 
+class QuotaLibraryPanel;
 class SheetCalculator;
 class SheetGrid;
+class TPageFun;
 class TFrmMain;
 class TZcRichCell;
 
@@ -62,6 +64,8 @@ public:
     QTimer *TimerAutoSave = nullptr;
     QMenu *PopupMenu1 = nullptr; // the sheet's context menu
     QAction *PmenDExcel = nullptr;
+    QuotaLibraryPanel *Quota = nullptr; // the quota library panel's logic
+    TPageFun *PageFun = nullptr;        // the "=" panel under the formula cell
     Sheet &quotaTable() { return *m_quotaTable; }
     Sheet &reportSheet() { return *m_reportSheet; }
 
@@ -109,6 +113,8 @@ public:
     bool cellCanEdit(int col, int row) override { return EGridCellCanEdit(col, row); }
     QWidget *getCellEditor(int col, int row) override { return EGridGetCellEditor(col, row); }
     bool editorSaveCell(int col, int row, QString &text) override { return EGridEditorSaveCell(col, row, text); }
+    bool editKeyDown(int col, int row, QKeyEvent *event) override;
+    bool canEditAcceptKey(int col, int row, QChar key) override;
     // Enter without a direction goes where MoveCursor says.
     void moveCurrent(MoveDirection direction, int &col, int &row) override;
 

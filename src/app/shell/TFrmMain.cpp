@@ -14,6 +14,7 @@
 #include "app/calculators/TFrmSZCalc.h"
 #include "app/calculators/TFrmScale.h"
 #include "app/calculators/TFrmTSf.h"
+#include "app/quota/QuotaLibraryPanel.h"
 #include "app/reports/ActiveDocumentLink.h"
 #include "app/reports/ExcelExportCommand.h"
 #include "app/reports/TFrmChapter.h"
@@ -388,6 +389,7 @@ void TFrmMain::createMenus()
     bind(QStringLiteral("MenOption"), [this] { MenOptionClick(); });
     bind(QStringLiteral("PMenShortKey"), [this] { TFrmShortkey::execute(this); });
     bind(QStringLiteral("MenProperties"), [this] { MenPropertiesClick(); });
+    bind(QStringLiteral("MenDek"), [this] { MenDekClick(); });
     bind(QStringLiteral("MenHelp"), [this] { TFrmHelp::showHelp(this); });
     bind(QStringLiteral("MenAdvice"), [this] { TFrmAdvice::execute(this); });
     bind(QStringLiteral("MenAbout"), [this] { TAboutBox::execute(this); });
@@ -1055,6 +1057,11 @@ void TFrmMain::MenPropertiesClick()
 {
     if (TFrmChild *c = activeChild())
         TFrmPro::execute(this, c->document(), c->calculator());
+}
+
+void TFrmMain::MenDekClick()
+{
+    QuotaLibraryPanel::MenDekClick(activeChild(), {action(QStringLiteral("MenDek")), action(QStringLiteral("TBbtnDek"))});
 }
 
 } // namespace calvex

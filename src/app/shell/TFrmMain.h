@@ -126,6 +126,7 @@ public:
     void QQContentClick();
     void MenOptionClick();
     void MenPropertiesClick();
+    void MenDekClick();
     void NotAvailable();
 
     int stayOnTopTag() const { return m_stayOnTopTag; }

@@ -103,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(grid()->currentRow(), 1);
         QCOMPARE(child->RzSplitter1->sizes().first(), 0); // quota pane collapsed
         QCOMPARE(child->RzSplitter1->handleWidth(), 7);
-        QVERIFY(!child->TlBtnOpen->isEnabled());
+        QVERIFY(child->TlBtnOpen->isEnabled()); // another quota library can be opened
         QVERIFY(child->PGrid->isHidden());
         for (int c : {2, 3, 4, 5, 10})
             QVERIFY(grid()->columnWordWrap(c));
