@@ -12,6 +12,7 @@
 #include "grid/SheetGrid.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -98,24 +99,45 @@ private:
 
 } // namespace
 
-// The search shows its messages in plain boxes; progress and status go to the window.
-class QuotaLibraryPanel::PlainHost : public SheetHost {
+// What the tree reports while it loads or searches goes to the window. Messages of the search come in
+// plain boxes. The progress bar is repainted at most every 50 ms: a repaint per library row would cost
+// more than the load itself.
+class QuotaLibraryPanel::PanelHost : public SheetHost {
 public:
-    explicit PlainHost(TFrmChild *child) : m_child(child) {}
-    void message(const QString &text) override { MessageBoxes::plain(m_child, text); }
+    PanelHost(TFrmChild *child, bool plainMessages) : m_child(child), m_plain(plainMessages) {}
+    void message(const QString &text) override
+    {
+        if (m_plain)
+            MessageBoxes::plain(m_child, text);
+        else
+            m_child->message(text);
+    }
     bool question(const QString &text) override { return m_child->question(text); }
     void status(int panel, const QString &text) override { m_child->status(panel, text); }
-    void progressBegin(int maximum) override { m_child->progressBegin(maximum); }
-    void progressStep(int position) override { m_child->progressStep(position); }
+    void repaintNow() override { m_child->repaintNow(); }
+    void progressBegin(int maximum) override
+    {
+        m_child->progressBegin(maximum);
+        m_sinceStep.start();
+    }
+    void progressStep(int position) override
+    {
+        if (m_sinceStep.elapsed() < 50)
+            return;
+        m_child->progressStep(position);
+        m_sinceStep.restart();
+    }
     void progressEnd() override { m_child->progressEnd(); }
 
 private:
     TFrmChild *m_child;
+    bool m_plain;
+    QElapsedTimer m_sinceStep;
 };
 
 QuotaLibraryPanel::QuotaLibraryPanel(TFrmChild *child)
     : QObject(child), m_child(child), m_tree(std::make_unique<QuotaTree>()),
-      m_plainHost(std::make_unique<PlainHost>(child))
+      m_loadHost(std::make_unique<PanelHost>(child, false)), m_searchHost(std::make_unique<PanelHost>(child, true))
 {
     m_treeView = child->TreeViewDe;
     m_grid = child->EGrid;
@@ -123,6 +145,7 @@ QuotaLibraryPanel::QuotaLibraryPanel(TFrmChild *child)
     QStyle *style = QApplication::style();
 
     child->ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    child->ToolBar1->setIconSize(QSize(16, 16));
     child->TlBtnOpen->setText(QStringLiteral("打开(&O)"));
     child->TlBtnOpen->setToolTip(QStringLiteral("打开定额库"));
     child->TlBtnOpen->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
@@ -263,7 +286,7 @@ void QuotaLibraryPanel::loadLibrary(const QString &path)
 {
     // The old items must not outlive nodes the load may replace.
     m_child->TreeViewDe->clear();
-    m_tree->loadLibrary(path, m_child);
+    m_tree->loadLibrary(path, m_loadHost.get());
     rebuildItems();
 }
 
@@ -401,7 +424,7 @@ void QuotaLibraryPanel::FindDialog1Find(const QString &text)
     tv->setUpdatesEnabled(false);
     if (topItemIsSearch())
         delete tv->takeTopLevelItem(0); // before the tree drops the node it shows
-    m_tree->search(text, m_plainHost.get());
+    m_tree->search(text, m_searchHost.get());
     QTreeWidgetItem *top = makeItem(*m_tree->roots().front());
     tv->insertTopLevelItem(0, top);
     syncExpansion(top);
@@ -413,7 +436,7 @@ void QuotaLibraryPanel::C2Click()
 {
     if (topItemIsSearch())
         delete m_child->TreeViewDe->takeTopLevelItem(0);
-    m_tree->clearSearch(m_plainHost.get());
+    m_tree->clearSearch(m_searchHost.get());
 }
 
 void QuotaLibraryPanel::E1Click()

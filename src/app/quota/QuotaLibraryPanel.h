@@ -94,7 +94,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    class PlainHost;
+    class PanelHost;
     QTreeWidgetItem *makeItem(QuotaNode &node) const;
     void rebuildItems();
     void syncExpansion(QTreeWidgetItem *item);
@@ -105,7 +105,7 @@ private:
     QPointer<QTreeWidget> m_treeView;
     QPointer<SheetGrid> m_grid;
     std::unique_ptr<QuotaTree> m_tree;
-    std::unique_ptr<PlainHost> m_plainHost;
+    std::unique_ptr<PanelHost> m_loadHost, m_searchHost;
     int m_formerWidth = 215;
     bool m_syncing = false;
 };

@@ -478,9 +478,9 @@ private Q_SLOTS:
         jiaSection()->setExpanded(true);
         tree()->topLevelItem(2)->setExpanded(true);
         tree()->topLevelItem(2)->child(0)->setExpanded(true);
-        panel()->FindDialog1Find(QStringLiteral("土"));
         select(jiaSection()->child(0));
         QVERIFY(panel()->EGridDragDrop(tree(), grid()->cellRect(Col::Name, 1).center()));
+        panel()->FindDialog1Find(QStringLiteral("土"));
         QDir().mkpath(dir);
         QVERIFY(main->grab().save(dir + QStringLiteral("/quota-panel.png")));
     }
