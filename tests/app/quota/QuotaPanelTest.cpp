@@ -22,11 +22,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <memory>
 
@@ -334,6 +336,30 @@ private Q_SLOTS:
         QCOMPARE(grid()->editorLineEdit()->selectedText(), code);
         QCOMPARE(sheet().text(Col::Code, 1), QString());
         QCOMPARE(sheet().text(Col::Name, 1), QString());
+    }
+
+    // With a real message box on screen the editor keeps its text for the correction.
+    void notFoundEditorSurvivesTheMessageBox()
+    {
+        MessageBoxes::setScript(nullptr);
+        grid()->setCurrentCell(Col::Code, 1);
+        QVERIFY(grid()->openEditor());
+        QLineEdit *editor = grid()->editorLineEdit();
+        editor->setText(QStringLiteral("7-77"));
+        QString shown;
+        QTimer::singleShot(100, this, [&shown] {
+            if (QWidget *box = QApplication::activeModalWidget()) {
+                if (auto *mb = qobject_cast<QMessageBox *>(box))
+                    shown = mb->text();
+                box->close();
+            }
+        });
+        QTest::keyClick(editor, Qt::Key_Return);
+        MessageBoxes::setScript(&script);
+        QCOMPARE(shown, QuotaApply::notFoundMessage(QStringLiteral("7-77")));
+        QVERIFY(grid()->isEditing());
+        QCOMPARE(grid()->editorLineEdit()->selectedText(), QStringLiteral("7-77"));
+        QCOMPARE(sheet().text(Col::Code, 1), QString());
     }
 
     void starIsNeverLookedUp()
