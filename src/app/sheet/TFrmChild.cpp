@@ -5,6 +5,7 @@
 #include "app/quota/QuotaLibraryPanel.h"
 #include "app/reports/TFrmDExcel.h"
 #include "app/sheet/SheetCommands.h"
+#include "app/sheet/TFrmFormatTool.h"
 #include "app/sheet/TZcRichCell.h"
 #include "app/shell/DocumentLifecycle.h"
 #include "app/shell/MessageBoxes.h"
@@ -288,7 +289,7 @@ void TFrmChild::EGridCurrentChanged(int col, int row)
         text += QStringLiteral("  变量数：") + QString::number(m_document->variables.names.size() - 1);
     status(1, text);
     status(0, QStringLiteral("就绪"));
-    // The format tool bar follows the current cell once it is built.
+    TFrmFormatTool::currentCellChanged(EGrid);
 }
 
 void TFrmChild::EGridSelectionChange(bool leftButtonDown)

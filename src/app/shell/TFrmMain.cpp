@@ -27,7 +27,12 @@
 #include "app/settings/TFrmShortkey.h"
 #include "app/settings/TFrmsysset.h"
 #include "app/sheet/SheetCommands.h"
+#include "app/sheet/SelectionFormat.h"
 #include "app/sheet/TFrmChild.h"
+#include "app/sheet/TFrmFind.h"
+#include "app/sheet/TFrmFormat.h"
+#include "app/sheet/TFrmFormatTool.h"
+#include "app/sheet/TFrmViewZoom.h"
 #include "app/shell/AppIcons.h"
 #include "app/shell/AppInfo.h"
 #include "app/shell/DesktopShortcut.h"
@@ -395,6 +400,21 @@ void TFrmMain::createMenus()
     bind(QStringLiteral("MenAbout"), [this] { TAboutBox::execute(this); });
     bind(QStringLiteral("MenWeb"), [this] { MenWebClick(); });
     bind(QStringLiteral("QQContent"), [this] { QQContentClick(); });
+    // Cell format, zoom, freeze, find and replace on the active document window.
+    auto childGrid = [this] { return activeChild() ? activeChild()->EGrid : nullptr; };
+    auto childDocument = [this] { return activeChild() ? &activeChild()->document() : nullptr; };
+    bind(QStringLiteral("MenFormat"), [=, this] { TFrmFormat::execute(childDocument(), childGrid(), this); });
+    bind(QStringLiteral("MenFormatTool"), [this] { TFrmFormatTool::showFor(this, sheetLink()); });
+    bind(QStringLiteral("MenViewZoom"), [=, this] { TFrmViewZoom::execute(childGrid(), this); });
+    bind(QStringLiteral("MenFreezeGrid"), [=, this] {
+        SelectionFormat::toggleFreeze(action(QStringLiteral("MenFreezeGrid")), childGrid());
+    });
+    bind(QStringLiteral("BtnBold"), [=] { if (childGrid()) SelectionFormat::toggleBold(*childDocument(), childGrid()); });
+    bind(QStringLiteral("BtnItalic"), [=] { if (childGrid()) SelectionFormat::toggleItalic(*childDocument(), childGrid()); });
+    bind(QStringLiteral("BtnFontColor"), [=, this] { SelectionFormat::chooseFontColor(this, childDocument(), childGrid()); });
+    bind(QStringLiteral("BtnBgColor"), [=, this] { SelectionFormat::chooseBackground(this, childDocument(), childGrid()); });
+    bind(QStringLiteral("MenFindText"), [this] { TFrmFind::showFor(this, sheetLink(), TFrmFind::FindTag); });
+    bind(QStringLiteral("MenReplace"), [this] { TFrmFind::showFor(this, sheetLink(), TFrmFind::ReplaceTag); });
     for (const auto &[name, handler] : SheetCommands::mainCommands(*this))
         bind(name, handler);
 }
