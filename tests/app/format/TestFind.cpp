@@ -241,6 +241,24 @@ private Q_SLOTS:
         QCOMPARE(sheet().text(2, 3), QStringLiteral("ba"));
     }
 
+    // A replaced formula is input like a typed one: it is evaluated.
+    void replacedFormulaEvaluated()
+    {
+        grid()->setCurrentCell(Col::Formula, 2);
+        QVERIFY(grid()->openEditor());
+        grid()->editorLineEdit()->setText(QStringLiteral("2+4"));
+        QVERIFY(grid()->commitEditor());
+        const QString before = sheet().text(Col::Quantity, 2);
+        QVERIFY(before.startsWith(QLatin1Char('6')));
+        grid()->setCurrentCell(1, 1); // the run starts after the current cell
+        TFrmFind *find = open("MenReplace");
+        find->TxtFind2->setText(QStringLiteral("4"));
+        find->TxtReplace->setText(QStringLiteral("5"));
+        find->BtnReplaceAll->click();
+        QCOMPARE(sheet().text(Col::Formula, 2), QStringLiteral("2+5"));
+        QVERIFY(sheet().text(Col::Quantity, 2).startsWith(QLatin1Char('7')));
+    }
+
     void screenshot()
     {
         const QString dir = qEnvironmentVariable("CALVEX_SCREENSHOT_DIR");
