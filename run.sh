@@ -4,4 +4,11 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-exec "${CALVEX_BUILD_DIR:-$root/build}/src/app/calvex" "$@"
+app="${CALVEX_BUILD_DIR:-$root/build}/src/app"
+# Until a quota library is chosen, the demo library opens in the sheet windows' quota panel.
+config="${CALVEX_HOME:-$app}/ZorqConfig.ini"
+if ! grep -qi '^DEK=' "$config" 2>/dev/null; then
+  mkdir -p "$(dirname "$config")"
+  printf '[system]\r\nDEK=%s\r\n' "$root/data/demo/demo-quota.DEK" >> "$config"
+fi
+exec "$app/calvex" "$@"
