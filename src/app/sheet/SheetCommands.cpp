@@ -169,7 +169,9 @@ void SheetCommands::PmenInsCopyItemClick(TFrmChild &child)
 
 void SheetCommands::PmenInsRowClick(TFrmChild &child)
 {
-    InsertRows(child, true);
+    // Structural edits count as unsaved changes, so closing asks before they are lost.
+    if (InsertRows(child, true) >= 0)
+        child.document().modified = 1;
 }
 
 void SheetCommands::PmenAddRowClick(TFrmChild &child)
@@ -196,8 +198,10 @@ void SheetCommands::PMenColDelClick(TFrmChild &child)
         MessageBoxes::information(&child, SheetEditing::builtInColumnMessage());
         return;
     }
-    if (MessageBoxes::question(&child, QStringLiteral("你真的要删除当前选择的列吗?")))
+    if (MessageBoxes::question(&child, QStringLiteral("你真的要删除当前选择的列吗?"))) {
         child.EGrid->deleteColumns(col, 1);
+        child.document().modified = 1;
+    }
 }
 
 void SheetCommands::PmenPostilClick(TFrmChild &child)
@@ -209,6 +213,7 @@ void SheetCommands::PmenPostilClick(TFrmChild &child)
                                  text))
         return;
     SheetEditing::applyCommentAnswer(sheet, col, row, text);
+    child.document().modified = 1;
     child.EGrid->viewport()->update();
 }
 
@@ -237,8 +242,10 @@ void SheetCommands::PMenDelKongRowClick(TFrmChild &child)
     grid->beginUpdate();
     const int deleted = SheetEditing::deleteBlankRows(child.document().sheet());
     grid->endUpdate();
-    if (deleted > 0)
+    if (deleted > 0) {
         grid->commandHistory()->clear();
+        child.document().modified = 1;
+    }
 }
 
 // Sheet operations --------------------------------------------------------------------------------
@@ -288,7 +295,8 @@ void SheetCommands::PromptRowHeight(TFrmChild &child)
                                  text))
         return;
     const CellRange range = activeRange(*child.EGrid);
-    SheetEditing::applyRowHeightAnswer(child.document().sheet(), text, range.top, range.bottom);
+    if (SheetEditing::applyRowHeightAnswer(child.document().sheet(), text, range.top, range.bottom))
+        child.document().modified = 1;
 }
 
 void SheetCommands::AddCustomColumn(TFrmChild &child)
@@ -327,6 +335,7 @@ void SheetCommands::NewMulRow(TFrmChild &child)
     child.EGrid->beginUpdate();
     SheetEditing::appendRows(child.document().sheet(), count);
     child.EGrid->endUpdate();
+    child.document().modified = 1;
 }
 
 void SheetCommands::CopyPauseRow(TFrmChild &child)
@@ -334,8 +343,10 @@ void SheetCommands::CopyPauseRow(TFrmChild &child)
     child.EGrid->commitEditor();
     const int before = child.document().sheet().rowCount();
     SheetEditing::duplicateSelectedRows(child.document().sheet());
-    if (child.document().sheet().rowCount() != before)
+    if (child.document().sheet().rowCount() != before) {
         child.EGrid->commandHistory()->clear();
+        child.document().modified = 1;
+    }
 }
 
 // Symbols -----------------------------------------------------------------------------------------

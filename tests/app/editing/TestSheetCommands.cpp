@@ -370,8 +370,10 @@ private Q_SLOTS:
         QCOMPARE(grid()->commandHistory()->count(), 1);
         grid()->setCurrentCell(Col::Name, 2);
         grid()->selectRange({Col::Name, 2, Col::Name, 3});
+        child->document().modified = 0;
         run("MenCopyPauseRow");
         QCOMPARE(sheet().rowCount(), rows + 2);
+        QCOMPARE(child->document().modified, 1); // structural edits are unsaved changes
         QCOMPARE(sheet().text(Col::Name, 4), QStringLiteral("a"));
         QCOMPARE(sheet().text(Col::Formula, 5), QStringLiteral("2*3"));
         QCOMPARE(sheet().text(Col::Name, 7), QStringLiteral("e"));
@@ -380,8 +382,10 @@ private Q_SLOTS:
         boxes.answers << QMessageBox::No;
         menuItem("PMenDelKongRow")->trigger();
         QCOMPARE(sheet().rowCount(), rows + 2);
+        child->document().modified = 0;
         boxes.answers << QMessageBox::Yes;
         menuItem("PMenDelKongRow")->trigger();
+        QCOMPARE(child->document().modified, 1);
         QCOMPARE(boxes.texts.last(), QStringLiteral("你真的要删除当前计算稿文档中所有空白行吗?"));
         QCOMPARE(sheet().rowCount(), 1 + 5); // header and the five rows with content
         QCOMPARE(sheet().text(Col::Name, 5), QStringLiteral("e"));
@@ -409,7 +413,9 @@ private Q_SLOTS:
         grid()->setCurrentCell(Col::Name, 3);
         grid()->selectRange({Col::Name, 3, Col::Unit, 5});
         inputs.answers << InputDialogs::Answer{ok, answer};
+        child->document().modified = 0;
         menuItem("PmenRowhigh")->trigger();
+        QCOMPARE(child->document().modified, height == 25 ? 0 : 1);
         QCOMPARE(inputs.titles, QStringList{QStringLiteral("设置行高")});
         QCOMPARE(inputs.prompts, QStringList{QStringLiteral("请输入新的行高值(像素)-[默认19像素]")});
         QCOMPARE(inputs.texts, QStringList{QStringLiteral("19")});
@@ -463,7 +469,9 @@ private Q_SLOTS:
     {
         grid()->setCurrentCell(Col::Name, 3);
         inputs.answers << InputDialogs::Answer{true, QStringLiteral("第一行\n第二行")};
+        child->document().modified = 0;
         menuItem("PmenPostil")->trigger();
+        QCOMPARE(child->document().modified, 1);
         QCOMPARE(inputs.titles.last(), QStringLiteral("编辑批注"));
         QCOMPARE(inputs.prompts.last(), QStringLiteral("请输入新的单元格批注(为空则删除批注):"));
         QCOMPARE(inputs.texts.last(), QString());
