@@ -73,7 +73,7 @@ QString unescapeValue(const QString &v)
     return out;
 }
 
-// One Exec argument in double quotes, with the characters the specification reserves escaped.
+// One Exec argument in double quotes, with the characters the desktop entry format reserves escaped.
 QString quoteExecArg(const QString &arg)
 {
     QString out = QStringLiteral("\"");
