@@ -25,33 +25,38 @@ QString saveFailedMessage()
     return QStringLiteral("对不起，保存文件突发异常，请重新再点击保存?异常代码：10001");
 }
 
-// Replaces `target` by a copy of `source` atomically: the copy goes to a temporary file in the same
-// folder, is flushed to disk and renamed over the target, so at every instant the target is either
-// the old or the new complete file.
+bool replaceAtomically(const QString &target, const std::function<bool(QIODevice &)> &write)
+{
+    QSaveFile out(target);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    if (!write(out)) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+// Replaces `target` by a copy of `source`, so that at every instant the target is either the old or
+// the new complete file.
 static bool copyOver(const QString &source, const QString &target)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(target);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    char buffer[1 << 16];
-    for (;;) {
-        const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0) {
-            out.cancelWriting();
-            return false;
+    return replaceAtomically(target, [&in](QIODevice &out) {
+        char buffer[1 << 16];
+        for (;;) {
+            const qint64 n = in.read(buffer, sizeof buffer);
+            if (n < 0)
+                return false;
+            if (n == 0)
+                return true;
+            if (out.write(buffer, n) != n)
+                return false;
         }
-        if (n == 0)
-            break;
-        if (out.write(buffer, n) != n) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
+    });
 }
 
 bool SaveGridToFile(Sheet &sheet, const QString &path, const Settings &settings, SheetHost *host,

@@ -7,6 +7,9 @@
 // takes the quantity format from the project header string; it never recalculates.
 #include <QDateTime>
 #include <QString>
+#include <functional>
+
+class QIODevice;
 
 namespace calvex {
 
@@ -19,6 +22,11 @@ namespace DocumentFiles {
 
 QString companionPath(const QString &path); // P + "~"
 QString saveFailedMessage();                // "对不起，保存文件突发异常…异常代码：10001"
+
+// Writes `target` through a temporary file in the same folder: `write` fills it, it is flushed to
+// disk and renamed over the target. At every instant the target is the old or the new complete
+// file; when `write` or the disk fails the old file stays and false is returned.
+bool replaceAtomically(const QString &target, const std::function<bool(QIODevice &)> &write);
 
 // The safe-save protocol with backup. On failure the message goes to the host and false is returned.
 bool SaveGridToFile(Sheet &sheet, const QString &path, const Settings &settings, SheetHost *host,
