@@ -132,6 +132,9 @@ TFrmsysset::TFrmsysset(QWidget *parent, const QString &iniPath, Settings &runnin
 
     connect(ListBoxOption, &QListWidget::currentRowChanged, this, &TFrmsysset::ListBoxOptionClick);
     connect(BtnOpen, &QPushButton::clicked, this, &TFrmsysset::BtnOpenClick);
+    connect(BtnClearDek, &QPushButton::clicked, txtname, &QLineEdit::clear);
+    connect(txtname, &QLineEdit::textChanged, this,
+            [this](const QString &text) { BtnClearDek->setEnabled(!text.isEmpty()); });
     connect(BtnPath, &QPushButton::clicked, this, &TFrmsysset::BtnPathClick);
     connect(BtnFont, &QPushButton::clicked, this, &TFrmsysset::BtnFontClick);
     connect(ChBPrintSUB, &QCheckBox::toggled, this, [this](bool on) {
@@ -178,6 +181,11 @@ QWidget *TFrmsysset::buildGeneralPage()
     auto *general = new QGroupBox(QStringLiteral("综合"), page);
     txtname = readOnlyField(general);
     BtnOpen = browseButton(general);
+    // The library field is filled only by browsing; this takes it back to none.
+    BtnClearDek = new QPushButton(QStringLiteral("清除"), general);
+    BtnClearDek->setFixedWidth(44);
+    BtnClearDek->setToolTip(QStringLiteral("不使用默认的定额库"));
+    BtnClearDek->setEnabled(false);
     TxtPath = readOnlyField(general);
     BtnPath = browseButton(general);
     CBoxMoveCurrent = new QComboBox(general);
@@ -198,6 +206,7 @@ QWidget *TFrmsysset::buildGeneralPage()
     fields->addWidget(new QLabel(QStringLiteral("默认的定额库："), general), 0, 0);
     fields->addWidget(txtname, 0, 1);
     fields->addWidget(BtnOpen, 0, 2);
+    fields->addWidget(BtnClearDek, 0, 3);
     fields->addWidget(new QLabel(QStringLiteral("文件默认路径："), general), 1, 0);
     fields->addWidget(TxtPath, 1, 1);
     fields->addWidget(BtnPath, 1, 2);

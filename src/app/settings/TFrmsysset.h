@@ -60,6 +60,7 @@ public:
     QCheckBox *ChkBoxHint = nullptr;
     QLineEdit *txtname = nullptr;
     QPushButton *BtnOpen = nullptr;
+    QPushButton *BtnClearDek = nullptr; // empties txtname: no default quota library
     QLineEdit *TxtPath = nullptr;
     QPushButton *BtnPath = nullptr;
     QComboBox *CBoxMoveCurrent = nullptr;

@@ -273,6 +273,26 @@ private Q_SLOTS:
         QVERIFY(!applied);
     }
 
+    // The default quota library can be taken back to none: the field empties, OK writes DEK empty
+    // and the program runs without a default library.
+    void quotaLibraryCanBeCleared()
+    {
+        IniFile(m_ini).writeString(QStringLiteral("System"), QStringLiteral("DEK"), QStringLiteral("/q/建筑.DEK"));
+        Settings running;
+        running.dek = QStringLiteral("/q/建筑.DEK");
+        TFrmsysset d(nullptr, m_ini, running);
+        QCOMPARE(d.txtname->text(), QStringLiteral("/q/建筑.DEK"));
+        QVERIFY(d.BtnClearDek->isEnabled());
+        QTest::mouseClick(d.BtnClearDek, Qt::LeftButton);
+        QVERIFY(d.txtname->text().isEmpty());
+        QVERIFY(!d.BtnClearDek->isEnabled());
+        d.BtnOK->click();
+        QCOMPARE(key(m_ini, QStringLiteral("System"), QStringLiteral("DEK")), QString());
+        QVERIFY(running.dek.isEmpty());
+        TFrmsysset reopened(nullptr, m_ini, running);
+        QVERIFY(reopened.txtname->text().isEmpty());
+    }
+
     // Browsing fills the read-only fields; a cancelled dialog leaves them; a folder that does not
     // exist is kept in the file while the program runs with the fallback folder.
     void browseButtons()
