@@ -1,6 +1,9 @@
 #include "app/calculators/CalcWidgets.h"
 
+#include "engine/calculators/CalcFormat.h"
+
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 
@@ -24,6 +27,45 @@ void CalcWidgets::setInputEnabled(QLineEdit *edit, bool enabled)
     pal.setColor(QPalette::Inactive, QPalette::Base, colour);
     pal.setColor(QPalette::Disabled, QPalette::Base, colour);
     edit->setPalette(pal);
+}
+
+namespace {
+const char kProblem[] = "calvexInputProblem";
+}
+
+void CalcWidgets::setProblem(QLineEdit *edit, const QString &reason)
+{
+    if (reason == edit->property(kProblem).toString())
+        return;
+    edit->setProperty(kProblem, reason);
+    edit->setStyleSheet(reason.isEmpty() ? QString() : QStringLiteral("QLineEdit { background-color: #ffc8c8; }"));
+    edit->setToolTip(reason);
+}
+
+bool CalcWidgets::hasProblem(const QLineEdit *edit)
+{
+    return !edit->property(kProblem).toString().isEmpty();
+}
+
+QString CalcWidgets::checkFields(std::initializer_list<QLineEdit *> fields, bool negativeAllowed)
+{
+    QString first;
+    for (QLineEdit *edit : fields) {
+        const QString reason = CalcFormat::inputProblem(edit->text(), negativeAllowed);
+        setProblem(edit, reason);
+        if (first.isEmpty() && !reason.isEmpty())
+            first = edit->accessibleName() + QStringLiteral("：") + reason;
+    }
+    return first;
+}
+
+QLabel *CalcWidgets::hintLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, QColor(0xC0, 0, 0));
+    label->setPalette(pal);
+    return label;
 }
 
 void CalcWidgets::centreOnScreen(QWidget *window)

@@ -1,6 +1,7 @@
 #include "app/calculators/TFrmEarthwork.h"
 
 #include "app/calculators/CalcWidgets.h"
+#include "app/calculators/DraftButton.h"
 #include "engine/calculators/CalcFormat.h"
 #include "engine/calculators/EarthworkCalc.h"
 
@@ -23,6 +24,8 @@ QLineEdit *addField(QGridLayout *grid, int row, int column, const QString &label
 {
     auto *edit = new QLineEdit(parent);
     edit->setFixedWidth(100);
+    QString name = label;
+    edit->setAccessibleName(name.remove(QStringLiteral("：")));
     grid->addWidget(new QLabel(label, parent), row, column, Qt::AlignRight);
     grid->addWidget(edit, row, column + 1);
     return edit;
@@ -102,18 +105,23 @@ TFrmEarthwork::TFrmEarthwork(QWidget *parent)
                             page);
     LblFormula->setEnabled(false);
 
+    LblHint = CalcWidgets::hintLabel(page);
+
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->addWidget(group);
     pageLayout->addWidget(LblFormula);
+    pageLayout->addWidget(LblHint);
 
     BtnCalc = new QPushButton(QStringLiteral("计算(&S)"), this);
     BtnClear = new QPushButton(QStringLiteral("清除(&C)"), this);
     BtnCalc->setAutoDefault(false);
     BtnClear->setAutoDefault(false);
+    BtnDraft = new DraftButton(this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BtnCalc);
     buttons->addWidget(BtnClear);
+    buttons->addWidget(BtnDraft);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
@@ -122,23 +130,67 @@ TFrmEarthwork::TFrmEarthwork(QWidget *parent)
 
     connect(BtnCalc, &QPushButton::clicked, this, &TFrmEarthwork::BtnCalcClick);
     connect(BtnClear, &QPushButton::clicked, this, &TFrmEarthwork::BtnClearClick);
+    connect(BtnDraft, &QPushButton::clicked, this, &TFrmEarthwork::BtnDraftClick);
     connect(CBoxType, &QComboBox::activated, this, &TFrmEarthwork::CBoxTypeChange);
     connect(CBoxConst, &QComboBox::activated, this, &TFrmEarthwork::CBoxConstChange);
     connect(TxtGDepth, &QLineEdit::textEdited, this, &TFrmEarthwork::TxtGDepthChange);
     connect(RBtnPower, &QRadioButton::clicked, this, &TFrmEarthwork::RBtnShapeClick);
     connect(RBtnRound, &QRadioButton::clicked, this, &TFrmEarthwork::RBtnShapeClick);
+    // Enter in an input field computes, so the last value typed need not be followed by a click.
+    for (QLineEdit *input : inputs())
+        connect(input, &QLineEdit::returnPressed, this, &TFrmEarthwork::BtnCalcClick);
 }
 
-void TFrmEarthwork::showCalculator(QWidget *mainWindow)
+QList<QLineEdit *> TFrmEarthwork::inputs() const
+{
+    return {TxtWidth, TxtGDepth, TxtSDepth, TxtKLength, TxtKWith, TxtPI, TxtUp, TxtDown, TxtLeft, TxtRight};
+}
+
+void TFrmEarthwork::showCalculator(QWidget *mainWindow, const ActiveSheetLink &link)
 {
     TFrmEarthwork dialog(mainWindow);
+    dialog.setSheetLink(link);
     dialog.adjustSize();
     CalcWidgets::centreOnScreen(&dialog);
     dialog.exec();
 }
 
+void TFrmEarthwork::setSheetLink(const ActiveSheetLink &link)
+{
+    BtnDraft->setSheetLink(link);
+}
+
 void TFrmEarthwork::BtnCalcClick()
 {
+    compute();
+}
+
+void TFrmEarthwork::BtnDraftClick()
+{
+    EarthworkCalc::Input in;
+    EarthworkCalc::Result r;
+    if (compute(&in, &r))
+        BtnDraft->write(EarthworkCalc::draftRows(in, r));
+}
+
+bool TFrmEarthwork::compute(EarthworkCalc::Input *used, EarthworkCalc::Result *result)
+{
+    // Every figure of the formulas is a length, a depth or a slope: none may be negative.
+    const bool round = RBtnRound->isChecked();
+    QString problem = CalcWidgets::checkFields({TxtWidth, TxtGDepth, TxtSDepth, TxtKLength, TxtKWith, TxtUp}, false);
+    if (round) {
+        const QString radius = CalcWidgets::checkFields({TxtPI}, false);
+        if (problem.isEmpty())
+            problem = radius;
+    } else {
+        CalcWidgets::setProblem(TxtPI, QString());
+    }
+    LblHint->setText(problem);
+    if (!problem.isEmpty()) {
+        for (QLineEdit *field : {Txtbulk, TxtSbulk, TxtGbulk})
+            field->clear();
+        return false;
+    }
     EarthworkCalc::Input in;
     in.workingWidth = CalcFormat::readNumber(TxtWidth->text());
     in.depth = CalcFormat::readNumber(TxtGDepth->text());
@@ -147,11 +199,16 @@ void TFrmEarthwork::BtnCalcClick()
     in.width = CalcFormat::readNumber(TxtKWith->text());
     in.radius = CalcFormat::readNumber(TxtPI->text());
     in.slope = CalcFormat::readNumber(TxtUp->text());
-    in.shape = RBtnRound->isChecked() ? EarthworkCalc::Shape::Round : EarthworkCalc::Shape::Rectangular;
+    in.shape = round ? EarthworkCalc::Shape::Round : EarthworkCalc::Shape::Rectangular;
     const EarthworkCalc::Result r = EarthworkCalc::compute(in);
     Txtbulk->setText(r.volume);
     TxtSbulk->setText(r.wetVolume);
     TxtGbulk->setText(r.dryVolume);
+    if (used)
+        *used = in;
+    if (result)
+        *result = r;
+    return true;
 }
 
 void TFrmEarthwork::BtnClearClick()
@@ -159,6 +216,9 @@ void TFrmEarthwork::BtnClearClick()
     for (QLineEdit *edit : {TxtWidth, TxtGDepth, TxtSDepth, TxtKLength, TxtKWith, TxtUp, TxtDown, TxtLeft, TxtRight,
                             Txtbulk, TxtSbulk, TxtGbulk})
         edit->clear();
+    for (QLineEdit *input : inputs())
+        CalcWidgets::setProblem(input, QString());
+    LblHint->clear();
     CBoxType->setCurrentIndex(-1);
     CBoxConst->setCurrentIndex(-1);
 }

@@ -1,7 +1,12 @@
 #pragma once
 // The earthwork calculator: a modal dialog, created for each use, that computes the excavated
 // volume of a rectangular or round foundation pit and its wet and dry parts, and proposes the side
-// slope from soil class, excavation method and depth. Results stay in the dialog's fields.
+// slope from soil class, excavation method and depth. Results stay in the dialog's fields. An input
+// that is not a number, or a negative length or depth, is marked red and no result is shown.
+// 写入计算稿 writes the results with their formulas into the active sheet.
+#include "app/calc/ActiveSheetLink.h"
+#include "engine/calculators/EarthworkCalc.h"
+
 #include <QDialog>
 
 class QButtonGroup;
@@ -13,6 +18,8 @@ class QRadioButton;
 
 namespace calvex {
 
+class DraftButton;
+
 class TFrmEarthwork : public QDialog
 {
     Q_OBJECT
@@ -20,7 +27,9 @@ public:
     explicit TFrmEarthwork(QWidget *parent = nullptr);
 
     // Opens the dialog modally over mainWindow and frees it when it closes.
-    static void showCalculator(QWidget *mainWindow);
+    static void showCalculator(QWidget *mainWindow, const ActiveSheetLink &link = {});
+    // The sheet 写入计算稿 writes into.
+    void setSheetLink(const ActiveSheetLink &link);
 
     QLineEdit *TxtWidth = nullptr;
     QLineEdit *TxtGDepth = nullptr;
@@ -40,17 +49,25 @@ public:
     QLineEdit *TxtSbulk = nullptr;
     QLineEdit *TxtGbulk = nullptr;
     QLabel *LblFormula = nullptr;
+    QLabel *LblHint = nullptr; // why no result is shown
     QPushButton *BtnCalc = nullptr;
     QPushButton *BtnClear = nullptr;
+    DraftButton *BtnDraft = nullptr;
 
 private:
     void BtnCalcClick();
     void BtnClearClick();
+    // Computes and writes the results with their formulas into the active sheet.
+    void BtnDraftClick();
+    // Checks the inputs and fills the results; false, with the fields marked, when an input cannot
+    // be used. The input and result go to used and result.
+    bool compute(EarthworkCalc::Input *used = nullptr, EarthworkCalc::Result *result = nullptr);
     void CBoxTypeChange();
     void CBoxConstChange();
     void TxtGDepthChange(const QString &text);
     void RBtnShapeClick();
     void proposeSlope(const QString &depthText);
+    QList<QLineEdit *> inputs() const;
 };
 
 } // namespace calvex

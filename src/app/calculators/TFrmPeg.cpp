@@ -1,7 +1,9 @@
 #include "app/calculators/TFrmPeg.h"
 
 #include "app/calculators/CalcWidgets.h"
+#include "app/calculators/DraftButton.h"
 #include "app/calculators/PilePicture.h"
+#include "engine/calculators/CalcFormat.h"
 #include "engine/calculators/PileCalc.h"
 
 #include <QEvent>
@@ -23,6 +25,8 @@ QLineEdit *addField(QGridLayout *grid, int row, const QString &label, QWidget *p
 {
     auto *edit = new QLineEdit(parent);
     edit->setFixedWidth(68);
+    QString name = label;
+    edit->setAccessibleName(name.remove(QStringLiteral("：")));
     grid->addWidget(new QLabel(label, parent), row, 0, Qt::AlignRight);
     grid->addWidget(edit, row, 1);
     return edit;
@@ -111,6 +115,11 @@ TFrmPeg::TFrmPeg(QWidget *parent)
     left->addWidget(pileGroup);
     left->addWidget(levelGroup);
     left->addWidget(resultGroup);
+    LblHint = CalcWidgets::hintLabel(page);
+    LblHint->setWordWrap(true);
+    left->addWidget(LblHint);
+    BtnDraft = new DraftButton(page);
+    left->addWidget(BtnDraft, 0, Qt::AlignRight);
     left->addStretch();
 
     auto *pageLayout = new QHBoxLayout(page);
@@ -126,11 +135,13 @@ TFrmPeg::TFrmPeg(QWidget *parent)
     for (QLineEdit *input : {TxtZS, TxtZD, TxtZYXC, TxtZZCD, TxytZRYC, TxtZDBG, TXTZRBG})
         input->installEventFilter(this);
     connect(TxtZSD, &QLineEdit::textChanged, this, &TFrmPeg::TxtZSDChange);
+    connect(BtnDraft, &QPushButton::clicked, this, &TFrmPeg::BtnDraftClick);
 }
 
-void TFrmPeg::showCalculator(QWidget *mainWindow)
+void TFrmPeg::showCalculator(QWidget *mainWindow, const ActiveSheetLink &link)
 {
     TFrmPeg dialog(mainWindow);
+    dialog.setSheetLink(link);
     CalcWidgets::centreOnScreen(&dialog);
     dialog.exec();
 }
@@ -138,6 +149,7 @@ void TFrmPeg::showCalculator(QWidget *mainWindow)
 bool TFrmPeg::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyRelease) {
+        checkInputs();
         if (watched == TxtZS || watched == TxtZD) {
             calcBored();
             calcCore();
@@ -159,34 +171,103 @@ bool TFrmPeg::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+void TFrmPeg::setSheetLink(const ActiveSheetLink &link)
+{
+    BtnDraft->setSheetLink(link);
+}
+
+void TFrmPeg::BtnDraftClick()
+{
+    // Bring every result up to the fields as they stand (a paste with the mouse recomputes nothing),
+    // so that the sheet gets what the window shows.
+    checkInputs();
+    calcHf();
+    calcBored();
+    calcCore();
+    calcBackfill();
+    calcRock();
+    if (!LblHint->text().isEmpty())
+        return;
+    BtnDraft->write(PileCalc::draftRows({TxtZS->text(), TxtZD->text(), TxtZYXC->text(), TxtZZCD->text(),
+                                         TxytZRYC->text(), TxtZDBG->text(), TXTZRBG->text()}));
+}
+
+void TFrmPeg::checkInputs()
+{
+    // Count, diameter and lengths cannot be negative; elevations can.
+    QString problem = CalcWidgets::checkFields({TxtZS, TxtZD, TxtZYXC, TxtZZCD, TxytZRYC}, false);
+    const QString levels = CalcWidgets::checkFields({TxtZDBG, TXTZRBG}, true);
+    if (problem.isEmpty())
+        problem = levels;
+    // A fill depth below zero means the pile top lies above the ground: the hole has no empty part
+    // to fill, and volumes with it would be meaningless.
+    if (problem.isEmpty() && CalcFormat::readNumber(TxtZSD->text()) < 0)
+        problem = QStringLiteral("桩孔填土深度为负数：请检查桩顶标高、自然地坪标高和加灌长度");
+    LblHint->setText(problem);
+}
+
+bool TFrmPeg::usable(std::initializer_list<const QLineEdit *> fields)
+{
+    for (const QLineEdit *edit : fields)
+        if (CalcWidgets::hasProblem(edit))
+            return false;
+    return true;
+}
+
+bool TFrmPeg::fillDepthUsable() const
+{
+    return usable({TxtZDBG, TXTZRBG, TxtZZCD}) && CalcFormat::readNumber(TxtZSD->text()) >= 0;
+}
+
 void TFrmPeg::calcHf()
 {
+    if (!usable({TxtZDBG, TXTZRBG, TxtZZCD})) {
+        TxtZSD->clear();
+        return;
+    }
     TxtZSD->setText(PileCalc::fillDepth(TxtZDBG->text(), TXTZRBG->text(), TxtZZCD->text()));
 }
 
 void TFrmPeg::calcBored()
 {
+    if (!usable({TxtZS, TxtZD, TxtZYXC}) || !fillDepthUsable()) {
+        TxtRFL->clear();
+        return;
+    }
     TxtRFL->setText(
         PileCalc::boredVolume(TxtZS->text(), TxtZD->text(), TxtZYXC->text(), TxtZZCD->text(), TxtZSD->text()));
 }
 
 void TFrmPeg::calcCore()
 {
+    if (!usable({TxtZS, TxtZD, TxtZYXC, TxtZZCD})) {
+        TxtRGZL->clear();
+        return;
+    }
     TxtRGZL->setText(PileCalc::coreConcrete(TxtZS->text(), TxtZD->text(), TxtZYXC->text(), TxtZZCD->text()));
 }
 
 void TFrmPeg::calcBackfill()
 {
+    if (!usable({TxtZS, TxtZD}) || !fillDepthUsable()) {
+        TxtRTTL->clear();
+        return;
+    }
     TxtRTTL->setText(PileCalc::backfill(TxtZS->text(), TxtZD->text(), TxtZSD->text()));
 }
 
 void TFrmPeg::calcRock()
 {
+    if (!usable({TxtZS, TxtZD, TxytZRYC})) {
+        TxtRZJL->clear();
+        return;
+    }
     TxtRZJL->setText(PileCalc::rockSocket(TxtZS->text(), TxtZD->text(), TxytZRYC->text()));
 }
 
 void TFrmPeg::TxtZSDChange()
 {
+    checkInputs();
     calcBored();
     calcBackfill();
 }

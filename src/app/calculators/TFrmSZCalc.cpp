@@ -1,6 +1,7 @@
 #include "app/calculators/TFrmSZCalc.h"
 
 #include "app/calculators/CalcWidgets.h"
+#include "app/calculators/DraftButton.h"
 #include "engine/calculators/RoadCornerCalc.h"
 
 #include <QButtonGroup>
@@ -47,6 +48,8 @@ TFrmSZCalc::TFrmSZCalc(QWidget *parent)
 
     TxtVar1 = new QLineEdit(group);
     TxtVar2 = new QLineEdit(group);
+    TxtVar1->setAccessibleName(QStringLiteral("转角半径R"));
+    TxtVar2->setAccessibleName(QStringLiteral("中心角a"));
     LblCS2 = new QLabel(QStringLiteral("中心角a："), group);
     grid->addWidget(new QLabel(QStringLiteral("转角半径R："), group), 1, 0, Qt::AlignRight);
     grid->addWidget(TxtVar1, 1, 1);
@@ -72,14 +75,18 @@ TFrmSZCalc::TFrmSZCalc(QWidget *parent)
     grid->addWidget(TxtLD, 3, 1);
     grid->addWidget(new QLabel(QStringLiteral("m"), group), 3, 2, Qt::AlignLeft);
     grid->setColumnStretch(4, 1);
+    LblHint = CalcWidgets::hintLabel(group);
+    grid->addWidget(LblHint, 4, 0, 1, 5);
 
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->addWidget(group);
     pageLayout->addStretch();
 
     Btncancel = new QPushButton(QStringLiteral("关闭&C)"), this);
+    BtnDraft = new DraftButton(this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
+    buttons->addWidget(BtnDraft);
     buttons->addWidget(Btncancel);
 
     auto *layout = new QVBoxLayout(this);
@@ -94,11 +101,30 @@ TFrmSZCalc::TFrmSZCalc(QWidget *parent)
     connect(RadioButton1, &QRadioButton::clicked, this, &TFrmSZCalc::RadioButtonClick);
     connect(RadioButton2, &QRadioButton::clicked, this, &TFrmSZCalc::RadioButtonClick);
     connect(Btncancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(BtnDraft, &QPushButton::clicked, this, &TFrmSZCalc::BtnDraftClick);
 }
 
-void TFrmSZCalc::showCalculator(QWidget *mainWindow)
+void TFrmSZCalc::showCalculator(QWidget *mainWindow, const ActiveSheetLink &link)
 {
     CalcWidgets::showSingle(s_instance, [mainWindow] { return new TFrmSZCalc(mainWindow); });
+    s_instance->setSheetLink(link);
+}
+
+void TFrmSZCalc::setSheetLink(const ActiveSheetLink &link)
+{
+    BtnDraft->setSheetLink(link);
+}
+
+void TFrmSZCalc::BtnDraftClick()
+{
+    recalc();
+    if (!LblHint->text().isEmpty())
+        return;
+    if (TxtVar1->text().trimmed().isEmpty()) {
+        LblHint->setText(QStringLiteral("请输入转角半径R"));
+        return;
+    }
+    BtnDraft->write(RoadCornerCalc::draftRows(RadioButton2->isChecked(), TxtVar1->text(), TxtVar2->text()));
 }
 
 TFrmSZCalc *TFrmSZCalc::instance()
@@ -124,6 +150,21 @@ void TFrmSZCalc::RadioButtonClick()
 void TFrmSZCalc::recalc()
 {
     const bool oblique = RadioButton2->isChecked();
+    QString problem = CalcWidgets::checkFields({TxtVar1}, false);
+    if (oblique) {
+        const QString angle = RoadCornerCalc::angleProblem(TxtVar2->text());
+        CalcWidgets::setProblem(TxtVar2, angle);
+        if (problem.isEmpty() && !angle.isEmpty())
+            problem = TxtVar2->accessibleName() + QStringLiteral("：") + angle;
+    } else {
+        CalcWidgets::setProblem(TxtVar2, QString());
+    }
+    LblHint->setText(problem);
+    if (!problem.isEmpty()) {
+        TxtMJ->clear();
+        TxtLD->clear();
+        return;
+    }
     TxtMJ->setText(RoadCornerCalc::area(oblique, TxtVar1->text(), TxtVar2->text()));
     TxtLD->setText(RoadCornerCalc::length(oblique, TxtVar1->text(), TxtVar2->text()));
 }

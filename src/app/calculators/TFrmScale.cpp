@@ -2,6 +2,10 @@
 
 #include "app/calculators/CalcStringGrid.h"
 #include "app/calculators/CalcWidgets.h"
+#include "app/calculators/DraftButton.h"
+#include "app/sheet/InputDialogs.h"
+#include "app/shell/MessageBoxes.h"
+#include "engine/calculators/CalcFormat.h"
 #include "engine/calculators/Handbook.h"
 
 #include <QDesktopServices>
@@ -84,6 +88,8 @@ TFrmScale::TFrmScale(QWidget *parent)
     BtnSum = new QPushButton(QStringLiteral("计算(&S)"), this);
     BtnExit = new QPushButton(QStringLiteral("退出(&X)"), this);
     BtnSum->setEnabled(false);
+    BtnDraft = new DraftButton(this);
+    BtnDraft->setToolTip(QStringLiteral("将所选规格的理论重量乘以长度写入当前计算稿"));
 
     auto *top = new QGridLayout;
     top->addWidget(TreeView1, 0, 0);
@@ -93,6 +99,7 @@ TFrmScale::TFrmScale(QWidget *parent)
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(Lblgs, 1);
+    bottom->addWidget(BtnDraft, 0, Qt::AlignBottom);
     bottom->addWidget(BtnSum, 0, Qt::AlignBottom);
     bottom->addWidget(BtnExit, 0, Qt::AlignBottom);
 
@@ -103,15 +110,54 @@ TFrmScale::TFrmScale(QWidget *parent)
 
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) { TreeView1Change(node); });
     connect(BtnSum, &QPushButton::clicked, this, &TFrmScale::BtnSumClick);
+    connect(BtnDraft, &QPushButton::clicked, this, &TFrmScale::BtnDraftClick);
     connect(BtnExit, &QPushButton::clicked, this, &QWidget::close);
 
     // Open on the root: the about panel until a category is chosen.
     TreeView1->setCurrentItem(root);
 }
 
-void TFrmScale::showCalculator(QWidget *mainWindow)
+void TFrmScale::showCalculator(QWidget *mainWindow, const ActiveSheetLink &link)
 {
     CalcWidgets::showSingle(s_instance, [mainWindow] { return new TFrmScale(mainWindow); });
+    s_instance->setSheetLink(link);
+}
+
+void TFrmScale::setSheetLink(const ActiveSheetLink &link)
+{
+    BtnDraft->setSheetLink(link);
+}
+
+bool TFrmScale::askAmount(bool perArea, QString *amount)
+{
+    return InputDialogs::InputLine(this, QStringLiteral("写入计算稿"),
+                                   perArea ? QStringLiteral("请输入面积(m2)：") : QStringLiteral("请输入长度(m)："), *amount);
+}
+
+void TFrmScale::BtnDraftClick()
+{
+    // The table as shown, typed figures included.
+    HandbookTable shown = m_table;
+    for (int r = 0; r < shown.rows && r < asgrid->rowCount(); ++r)
+        for (int c = 1; c < shown.columns && c < asgrid->columnCount(); ++c)
+            shown.setText(r, c, asgrid->cellText(r, c));
+    const auto weight = m_category < 0 ? std::nullopt
+                                       : Handbook::unitWeight(shown, Handbook::categories().value(m_category),
+                                                              asgrid->currentRow(), asgrid->currentColumn());
+    if (!weight) {
+        MessageBoxes::information(this, QStringLiteral("请先在表格中选择一个规格的理论重量。"));
+        return;
+    }
+    QString amount;
+    if (!askAmount(weight->perArea, &amount))
+        return;
+    const QString problem = CalcFormat::inputProblem(amount, false);
+    if (!problem.isEmpty() || CalcFormat::readNumber(amount) == 0) {
+        MessageBoxes::information(this, (weight->perArea ? QStringLiteral("面积") : QStringLiteral("长度"))
+                                            + (problem.isEmpty() ? QStringLiteral("应大于0") : problem));
+        return;
+    }
+    BtnDraft->write({Handbook::draftRow(*weight, amount)});
 }
 
 TFrmScale *TFrmScale::instance()
@@ -124,11 +170,13 @@ void TFrmScale::TreeView1Change(QTreeWidgetItem *node)
     if (!node)
         return;
     const QString text = node->text(0);
+    keepEdits();
     if (text == Handbook::rootName()) {
         asgrid->hide();
         BtnSum->setEnabled(false);
         Lblgs->clear();
         m_table = HandbookTable();
+        m_category = -1;
         return;
     }
     const int index = Handbook::categoryIndex(text);
@@ -136,9 +184,24 @@ void TFrmScale::TreeView1Change(QTreeWidgetItem *node)
         return;
     asgrid->show();
     m_table = Handbook::table(index);
+    m_category = index;
     buildTable(m_table);
+    for (auto it = m_edits[index].cbegin(); it != m_edits[index].cend(); ++it)
+        asgrid->setCellText(it.key().first, it.key().second, it.value());
     BtnSum->setEnabled(m_table.sumEnabled);
     Lblgs->setText(m_table.formula);
+}
+
+void TFrmScale::keepEdits()
+{
+    if (m_category < 0)
+        return;
+    QHash<QPair<int, int>, QString> &edits = m_edits[m_category];
+    edits.clear();
+    for (int r = m_table.fixedRows; r < asgrid->rowCount(); ++r)
+        for (int c = 1; c < asgrid->columnCount(); ++c)
+            if (const QString text = asgrid->cellText(r, c); text != m_table.text(r, c))
+                edits.insert({r, c}, text);
 }
 
 void TFrmScale::buildTable(const HandbookTable &t)

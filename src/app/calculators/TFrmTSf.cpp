@@ -2,6 +2,7 @@
 
 #include "app/calculators/CalcStringGrid.h"
 #include "app/calculators/CalcWidgets.h"
+#include "app/calculators/DraftButton.h"
 #include "engine/calculators/SoilConversion.h"
 
 #include <QButtonGroup>
@@ -40,6 +41,8 @@ TFrmTSf::TFrmTSf(QWidget *parent)
     auto addVolume = [&](int row, int column, const QString &label) {
         auto *edit = new QLineEdit(this);
         CalcWidgets::setInfoTip(edit);
+        QString name = label;
+        edit->setAccessibleName(name.remove(QStringLiteral("：")));
         fields->addWidget(new QLabel(label, this), row, column, Qt::AlignRight);
         fields->addWidget(edit, row, column + 1);
         edit->installEventFilter(this);
@@ -72,15 +75,44 @@ TFrmTSf::TFrmTSf(QWidget *parent)
     layout->addLayout(fields);
     layout->addWidget(new QLabel(QStringLiteral("定额规定土石方折算表："), this));
     layout->addWidget(FGrid, 0, Qt::AlignHCenter);
+    LblHint = CalcWidgets::hintLabel(this);
+    BtnDraft = new DraftButton(this);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(LblHint, 1);
+    bottom->addWidget(BtnDraft);
+    layout->addLayout(bottom);
     layout->addStretch();
 
     connect(RadioGroup1, &QButtonGroup::idClicked, this, &TFrmTSf::RadioGroup1Click);
+    connect(BtnDraft, &QPushButton::clicked, this, &TFrmTSf::BtnDraftClick);
     RadioGroup1Click(0);
 }
 
-void TFrmTSf::showCalculator(QWidget *mainWindow)
+void TFrmTSf::showCalculator(QWidget *mainWindow, const ActiveSheetLink &link)
 {
     CalcWidgets::showSingle(s_instance, [mainWindow] { return new TFrmTSf(mainWindow); });
+    s_instance->setSheetLink(link);
+}
+
+void TFrmTSf::setSheetLink(const ActiveSheetLink &link)
+{
+    BtnDraft->setSheetLink(link);
+}
+
+void TFrmTSf::BtnDraftClick()
+{
+    if (m_from < 0 || field(m_from)->text().trimmed().isEmpty()) {
+        LblHint->setText(QStringLiteral("请先输入要折算的体积"));
+        return;
+    }
+    // Convert again with the factors the grid holds now, so the sheet gets what the window shows.
+    convertFrom(m_from);
+    if (!LblHint->text().isEmpty())
+        return;
+    QStringList factors;
+    for (int to = 0; to < SoilConversion::kStates; ++to)
+        factors << FGrid->cellText(m_from + 1, to + 1);
+    BtnDraft->write(SoilConversion::draftRows(m_from, field(m_from)->text(), factors));
 }
 
 TFrmTSf *TFrmTSf::instance()
@@ -107,9 +139,17 @@ void TFrmTSf::RadioGroup1Click(int region)
 
 void TFrmTSf::convertFrom(int state)
 {
+    m_from = state;
     const QString volume = field(state)->text();
-    for (int to : SoilConversion::targets(state))
-        field(to)->setText(SoilConversion::convert(volume, FGrid->cellText(state + 1, to + 1)));
+    const QString problem = CalcWidgets::checkFields({field(state)}, true);
+    LblHint->setText(problem);
+    for (int to : SoilConversion::targets(state)) {
+        CalcWidgets::setProblem(field(to), QString());
+        if (problem.isEmpty())
+            field(to)->setText(SoilConversion::convert(volume, FGrid->cellText(state + 1, to + 1)));
+        else
+            field(to)->clear();
+    }
 }
 
 QLineEdit *TFrmTSf::field(int state) const

@@ -953,27 +953,27 @@ void TFrmMain::MenRefurbishClick()
 
 void TFrmMain::MenEarthworkClick()
 {
-    TFrmEarthwork::showCalculator(this);
+    TFrmEarthwork::showCalculator(this, sheetLink());
 }
 
 void TFrmMain::MenPegClick()
 {
-    TFrmPeg::showCalculator(this);
+    TFrmPeg::showCalculator(this, sheetLink());
 }
 
 void TFrmMain::MenTheoryClick()
 {
-    TFrmScale::showCalculator(this);
+    TFrmScale::showCalculator(this, sheetLink());
 }
 
 void TFrmMain::MenTSFClick()
 {
-    TFrmTSf::showCalculator(this);
+    TFrmTSf::showCalculator(this, sheetLink());
 }
 
 void TFrmMain::MenSZCalcClick()
 {
-    TFrmSZCalc::showCalculator(this);
+    TFrmSZCalc::showCalculator(this, sheetLink());
 }
 
 void TFrmMain::MenShortClick()

@@ -6,9 +6,31 @@
 
 namespace calvex {
 
+QString CalcFormat::halfWidth(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u >= 0xFF01 && u <= 0xFF5E) // full-width ASCII forms typed with a Chinese input method
+            out.append(QChar(char16_t(u - 0xFEE0)));
+        else if (u == 0x3002) // the ideographic full stop stands for the decimal point
+            out.append(u'.');
+        else if (u == 0x3000)
+            out.append(u' ');
+        else
+            out.append(ch);
+    }
+    return out;
+}
+
 bool CalcFormat::tryReadNumber(const QString &text, long double *value)
 {
-    const QByteArray bytes = text.trimmed().toLatin1();
+    const QString plain = halfWidth(text).trimmed();
+    for (const QChar ch : plain)
+        if (ch.unicode() > 0x7F)
+            return false;
+    const QByteArray bytes = plain.toLatin1();
     const char *p = bytes.constData();
     const char *end = p + bytes.size();
     // Accept [sign] digits [. digits] [e [sign] digits] and nothing else (no hex, inf or nan).
@@ -57,6 +79,18 @@ long double CalcFormat::readNumber(const QString &text)
 {
     long double v = 0;
     return tryReadNumber(text, &v) ? v : 0.0L;
+}
+
+QString CalcFormat::inputProblem(const QString &text, bool negativeAllowed)
+{
+    if (text.trimmed().isEmpty())
+        return QString();
+    long double v = 0;
+    if (!tryReadNumber(text, &v))
+        return QStringLiteral("请输入数字");
+    if (!negativeAllowed && v < 0)
+        return QStringLiteral("不能为负数");
+    return QString();
 }
 
 QString CalcFormat::formatFloat(long double value, const QString &picture)

@@ -29,6 +29,49 @@ EarthworkCalc::Result EarthworkCalc::compute(const Input &in)
     return r;
 }
 
+namespace {
+// The volume formula for depth h (its figure and the remark naming it), as the window computes it.
+QString volumeFormula(const EarthworkCalc::Input &in, const QString &h, const QString &depthName)
+{
+    const QString k = DraftFormula::figure(in.slope);
+    const QString c = DraftFormula::figure(in.workingWidth);
+    if (in.shape == EarthworkCalc::Shape::Rectangular) {
+        const QString b = DraftFormula::figure(in.width);
+        const QString l = DraftFormula::figure(in.length);
+        // (B+KH+2C)×(L+KH+2C)×H+K²H³/3
+        return QStringLiteral("(%1[宽]+%2[放坡系数]×%3[%6]+2×%4[工作面])×(%5[长]+%2×%3+2×%4)×%3+%2^2×%3^3÷3")
+            .arg(b, k, h, c, l, depthName);
+    }
+    // H×π/3×((R+C)²+(R+C)(R+C+KH)+(R+C+KH)²), π to the calculator's precision
+    const QString r = DraftFormula::figure(in.radius);
+    return QStringLiteral("%1[%5]×3.1415926535897932385[π]÷3×((%2[半径]+%3[工作面])^2+(%2+%3)×(%2+%3+%4[放坡系数]×%1)"
+                          "+(%2+%3+%4×%1)^2)")
+        .arg(h, r, c, k, depthName);
+}
+} // namespace
+
+QVector<DraftRow> EarthworkCalc::draftRows(const Input &in, const Result &r)
+{
+    const QString unit = QStringLiteral("m3");
+    QVector<DraftRow> rows;
+    rows.append({QStringLiteral("基坑挖土方"),
+                 DraftFormula::showing(volumeFormula(in, DraftFormula::figure(in.depth), QStringLiteral("深")),
+                                       r.volume, 5),
+                 unit});
+    if (in.wetDepth == 0)
+        return rows;
+    rows.append({QStringLiteral("基坑挖湿土"),
+                 DraftFormula::showing(
+                     volumeFormula(in, DraftFormula::figure(in.wetDepth), QStringLiteral("湿土深")), r.wetVolume, 5),
+                 unit});
+    // The dry part is the difference of the two volumes as shown.
+    rows.append({QStringLiteral("基坑挖干土"),
+                 QStringLiteral("%1[土方体积]-%2[湿土体积]")
+                     .arg(DraftFormula::figure(r.volume), DraftFormula::figure(r.wetVolume)),
+                 unit});
+    return rows;
+}
+
 std::optional<QString> EarthworkCalc::proposeSlope(long double depth, int soilClass, int method)
 {
     if (depth <= 1.2L)

@@ -3,6 +3,8 @@
 // and a working margin, rectangular or round, split into wet and dry soil, and the side slope
 // proposed from soil class, excavation method and depth. Volumes use pi to full extended precision;
 // the dry volume is the difference of the two rounded result texts, as the window shows them.
+#include "engine/calculators/DraftRow.h"
+
 #include <QString>
 #include <optional>
 
@@ -35,6 +37,9 @@ public:
     // Volume of the pit dug to depth h.
     static long double volume(const Input &in, long double h);
     static Result compute(const Input &in);
+    // The rows written into a sheet for result r of in: the pit volume (基坑挖土方) and, when a wet
+    // layer is given, its wet and dry parts, each with the volume formula in the user's figures.
+    static QVector<DraftRow> draftRows(const Input &in, const Result &r);
 
     // The slope text for all four sides, or nothing when the present text stays. soilClass and
     // method are list indexes, -1 when nothing is chosen.

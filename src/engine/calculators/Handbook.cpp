@@ -2,6 +2,8 @@
 
 #include "engine/calculators/CalcFormat.h"
 
+#include <QRegularExpression>
+
 namespace calvex {
 
 namespace {
@@ -649,7 +651,11 @@ HandbookTable plasticFittings()
     ++r;
     for (const QString &name : indoor)
         t.setText(r++, 1, name);
-    // Outdoor UPVC fitting, DN15. The other prices are to be filled from the current price list.
+    // Outdoor UPVC fitting, DN15. No other price is listed: those cells show "-".
+    for (int row = 1; row < t.rows; ++row)
+        if (!t.text(row, 1).startsWith(QStringLiteral("◆")))
+            for (int c = 2; c < t.columns; ++c)
+                t.setText(row, c, QStringLiteral("-"));
     t.setText(3, 2, QStringLiteral("0.45"));
     t.leftAligned[1] = true;
     t.formula = QStringLiteral("塑料管件信息价－单位：元/个");
@@ -712,6 +718,75 @@ QString Handbook::unitPrice(const QString &weight, const QString &marketPrice)
     if (!CalcFormat::tryReadNumber(weight, &w) || !CalcFormat::tryReadNumber(marketPrice, &p))
         return QString();
     return CalcFormat::formatFloat(w * p, QStringLiteral("0.00"));
+}
+
+namespace {
+bool isWeightHeader(const QString &header)
+{
+    return header.contains(QStringLiteral("kg/m"), Qt::CaseInsensitive) || header.contains(QStringLiteral("理论重量"));
+}
+// The text over column c in header row r: a heading merged over several columns sits in the
+// first of them.
+QString headerText(const HandbookTable &t, int r, int c)
+{
+    for (const HandbookTable::Span &s : t.spans)
+        if (s.row <= r && r < s.row + s.rowSpan && s.column <= c && c < s.column + s.columnSpan)
+            return t.text(s.row, s.column);
+    return t.text(r, c);
+}
+} // namespace
+
+std::optional<Handbook::UnitWeight> Handbook::unitWeight(const HandbookTable &t, const QString &category, int row,
+                                                        int column)
+{
+    if (row < t.fixedRows || row >= t.rows)
+        return std::nullopt;
+    const int header = t.fixedRows - 1;
+    int first = -1;
+    for (int c = 1; c < t.columns && first < 0; ++c)
+        if (isWeightHeader(headerText(t, header, c)))
+            first = c;
+    if (first < 0)
+        return std::nullopt;
+    const int chosen = column >= first && column < t.columns && isWeightHeader(headerText(t, header, column)) ? column
+                                                                                                            : first;
+    long double value = 0;
+    if (!CalcFormat::tryReadNumber(t.text(row, chosen), &value))
+        return std::nullopt;
+
+    UnitWeight w;
+    w.weight = t.text(row, chosen).trimmed();
+    const QString columnHeader = headerText(t, header, chosen);
+    w.perArea = columnHeader.contains(QStringLiteral("kg/m2"), Qt::CaseInsensitive);
+    QString material = columnHeader;
+    static const QRegularExpression unitPart(QStringLiteral("\\(?kg/m2?\\)?"), QRegularExpression::CaseInsensitiveOption);
+    material.remove(unitPart);
+    material = material.trimmed();
+    w.name = material.isEmpty() || material == QStringLiteral("理论重量") ? category : material;
+    // The size: the row's first cell and the descriptive cells after it, up to the first figure.
+    QStringList size{t.text(row, 1).trimmed()};
+    for (int c = 2; c < first; ++c) {
+        const QString text = t.text(row, c).trimmed();
+        if (headerText(t, header, c) == QStringLiteral("单位")) {
+            w.perArea = w.perArea || text.compare(QStringLiteral("Kg/m2"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        long double n = 0;
+        if (text.isEmpty() || CalcFormat::tryReadNumber(text, &n))
+            break;
+        size << text;
+    }
+    // Several weight columns under group headings (plain and thick-walled pipe): name the group.
+    if (t.fixedRows > 1 && headerText(t, 0, chosen) != columnHeader)
+        size << headerText(t, 0, chosen);
+    w.size = size.join(u' ');
+    return w;
+}
+
+DraftRow Handbook::draftRow(const UnitWeight &w, const QString &amount)
+{
+    return {w.name, QStringLiteral("%1*%2[%3]").arg(DraftFormula::figure(amount), w.weight, w.size),
+            QStringLiteral("Kg")};
 }
 
 long double Handbook::insulationVolume(long double d, long double t)

@@ -3,10 +3,12 @@
 // (unit weights of bars, sections, plates and pipes, pipe insulation volumes and painting areas,
 // weight formulas, material densities, fitting prices). Some tables are computed from their sizes
 // with the handbook formulas, the others are constant data. Every call builds the table afresh.
+#include "engine/calculators/DraftRow.h"
 #include "engine/calculators/HandbookTable.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace calvex {
 
@@ -28,6 +30,20 @@ public:
     static long double insulationVolume(long double d, long double t);
     static long double paintArea(long double d, long double t);
     static QString insulationFormula();
+
+    // A unit weight chosen in a table, to be written into a sheet.
+    struct UnitWeight {
+        QString name;   // item name: the weight column's material, else the category
+        QString size;   // the row's size as the table writes it (规格)
+        QString weight; // the cell's text, kg per metre or per square metre
+        bool perArea = false; // kg/m2: multiplied by an area instead of a length
+    };
+    // The unit weight that cell (row, column) of t picks: the cell itself when it lies in a weight
+    // column (a header with "Kg/m" or "理论重量"), else the row's first weight. Nothing for header
+    // rows, tables without weights and cells that hold no number. t holds the texts as shown.
+    static std::optional<UnitWeight> unitWeight(const HandbookTable &t, const QString &category, int row, int column);
+    // The sheet row for amount (a length, or an area for kg/m2) of w: "长度*单重[规格]" in kg.
+    static DraftRow draftRow(const UnitWeight &w, const QString &amount);
 };
 
 } // namespace calvex

@@ -3,6 +3,8 @@
 // non-numeric counts as 0) and every result is the text the field shows, "0.###". The cross-section
 // uses pi to four decimals (3.1416), and the back-fill depth enters the volumes as its rounded text,
 // so the figures agree with what the user sees.
+#include "engine/calculators/DraftRow.h"
+
 #include <QString>
 
 namespace calvex {
@@ -28,6 +30,15 @@ public:
     static QString backfill(const QString &count, const QString &diameter, const QString &fillDepth);
     // A x N x Lr
     static QString rockSocket(const QString &count, const QString &diameter, const QString &rockLength);
+
+    // The window's field texts.
+    struct Fields {
+        QString count, diameter, length, extraPour, rockLength, topElevation, groundElevation;
+    };
+    // The rows written into a sheet: bored volume (桩孔体积) and core concrete always, back-fill
+    // when the fill depth is above 0 and the rock-socket volume when a rock length is given; each
+    // formula in the user's figures gives the number the window shows.
+    static QVector<DraftRow> draftRows(const Fields &f);
 };
 
 } // namespace calvex

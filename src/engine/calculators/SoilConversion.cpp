@@ -45,4 +45,23 @@ QString SoilConversion::convert(const QString &volume, const QString &factor)
                                    QStringLiteral("0.###"));
 }
 
+QString SoilConversion::stateName(int state)
+{
+    static const QStringList names = {QStringLiteral("天然密实度体积"), QStringLiteral("虚方体积"),
+                                      QStringLiteral("夯实后体积"), QStringLiteral("松填体积")};
+    return names.value(state);
+}
+
+QVector<DraftRow> SoilConversion::draftRows(int from, const QString &volume, const QStringList &factors)
+{
+    QVector<DraftRow> rows;
+    for (int to : targets(from)) {
+        const QString factor = factors.value(to);
+        const QString formula = QStringLiteral("%1[%2]×%3[折算系数]")
+                                    .arg(DraftFormula::figure(volume), stateName(from), DraftFormula::figure(factor));
+        rows.append({stateName(to), DraftFormula::showing(formula, convert(volume, factor), 3), QStringLiteral("m3")});
+    }
+    return rows;
+}
+
 } // namespace calvex

@@ -3,6 +3,8 @@
 // factor tables that regional quota rules prescribe. Factors are kept as the texts the table shows;
 // a conversion multiplies the typed volume by whatever factor text the table cell holds at that
 // moment (0 when it is not a number) and writes "0.###".
+#include "engine/calculators/DraftRow.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -23,6 +25,11 @@ public:
     static QVector<int> targets(int from);
     // factor x volume, "0.###".
     static QString convert(const QString &volume, const QString &factor);
+    // The state's name as its field shows it (天然密实度体积, 虚方体积, 夯实后体积, 松填体积).
+    static QString stateName(int state);
+    // The rows written into a sheet for a conversion from state: one per other state, in writing
+    // order, volume × that state's factor (factors[t] is the factor text for state t).
+    static QVector<DraftRow> draftRows(int from, const QString &volume, const QStringList &factors);
 };
 
 } // namespace calvex

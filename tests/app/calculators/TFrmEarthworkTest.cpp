@@ -1,5 +1,6 @@
 // The earthwork dialog: typing, slope proposal, compute, clear, the radius field, modal use.
 #include "app/calculators/TFrmEarthwork.h"
+#include "app/calc/SheetWindowFixture.h"
 #include "support/TestRegistry.h"
 
 #include <QApplication>
@@ -70,6 +71,72 @@ private Q_SLOTS:
         typeInto(f.TxtSDepth, QStringLiteral("1.5"));
         QTest::mouseClick(f.BtnCalc, Qt::LeftButton);
         QCOMPARE(f.TxtGbulk->text(), QStringLiteral("0.00000"));
+    }
+
+    // Figures typed with a Chinese input method compute as the half-width numbers, and Enter in
+    // the last field computes without a click.
+    void fullWidthFiguresAndEnter()
+    {
+        TFrmEarthwork f;
+        f.show();
+        f.TxtWidth->setText(QStringLiteral("０．３"));
+        f.TxtGDepth->setText(QStringLiteral("１。５"));
+        f.TxtKLength->setText(QStringLiteral("３"));
+        f.TxtUp->setText(QStringLiteral("0。5"));
+        typeInto(f.TxtKWith, QStringLiteral("2"));
+        QTest::keyClick(f.TxtKWith, Qt::Key_Return);
+        QCOMPARE(f.Txtbulk->text(), QStringLiteral("22.14000"));
+        QVERIFY(f.LblHint->text().isEmpty());
+        typeInto(f.TxtSDepth, QStringLiteral("1.5"));
+        typeInto(f.TxtRight, QStringLiteral("0.5"));
+        QTest::keyClick(f.TxtRight, Qt::Key_Enter);
+        QCOMPARE(f.TxtGbulk->text(), QStringLiteral("0.00000"));
+    }
+
+    // A field that is not a number, or a negative depth or length, is marked red with the reason,
+    // and no result is shown until it is mended.
+    void unusableInputShowsNoResult_data()
+    {
+        QTest::addColumn<QString>("field"); // accessible name of the field
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("depth with unit") << "挖土深度(m)" << "1.5m" << "挖土深度(m)：请输入数字";
+        QTest::newRow("negative depth") << "挖土深度(m)" << "-1.5" << "挖土深度(m)：不能为负数";
+        QTest::newRow("negative wet depth") << "湿土深度(m)" << "-0.2" << "湿土深度(m)：不能为负数";
+        QTest::newRow("comma in width") << "坑底宽度(m)" << "2,5" << "坑底宽度(m)：请输入数字";
+        QTest::newRow("negative slope") << "上 边 系 数" << "-0.5" << "上 边 系 数：不能为负数";
+    }
+    void unusableInputShowsNoResult()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, hint);
+        TFrmEarthwork f;
+        f.show();
+        for (QLineEdit *edit : {f.TxtWidth, f.TxtGDepth, f.TxtSDepth, f.TxtKLength, f.TxtKWith, f.TxtUp})
+            edit->setText(QStringLiteral("1"));
+        QTest::mouseClick(f.BtnCalc, Qt::LeftButton);
+        QVERIFY(!f.Txtbulk->text().isEmpty());
+        QLineEdit *bad = nullptr;
+        for (QLineEdit *edit : f.findChildren<QLineEdit *>())
+            if (edit->accessibleName() == field)
+                bad = edit;
+        QVERIFY(bad);
+        bad->setText(text);
+        QTest::mouseClick(f.BtnCalc, Qt::LeftButton);
+        QCOMPARE(f.LblHint->text(), hint);
+        test::saveShot(&f, QStringLiteral("hint-earthwork-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+        QVERIFY(!bad->toolTip().isEmpty());
+        QVERIFY(!bad->styleSheet().isEmpty());
+        QCOMPARE(f.Txtbulk->text(), QString());
+        QCOMPARE(f.TxtSbulk->text(), QString());
+        QCOMPARE(f.TxtGbulk->text(), QString());
+
+        bad->setText(QStringLiteral("1"));
+        QTest::mouseClick(f.BtnCalc, Qt::LeftButton);
+        QVERIFY(f.LblHint->text().isEmpty());
+        QVERIFY(bad->styleSheet().isEmpty());
+        QVERIFY(!f.Txtbulk->text().isEmpty());
     }
 
     void emptyFormComputesZero()

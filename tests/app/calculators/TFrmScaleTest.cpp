@@ -81,21 +81,40 @@ private Q_SLOTS:
     }
 
     // Choosing a category again rebuilds it: same size, typed edits gone, no leftover spans.
-    void reselectRebuilds()
+    // Choosing a category again builds the same table (no rows pile up), and what the user typed
+    // into a table, and the unit prices computed from it, stay with that table while the window
+    // is open, through other categories and the about panel.
+    void reselectKeepsTypedPrices()
     {
         TFrmScale f;
         f.show();
         select(f, QStringLiteral("常用水煤气钢管"));
         select(f, QStringLiteral("薄钢板"));
         f.asgrid->item(1, 3)->setText(QStringLiteral("6"));
+        QTest::mouseClick(f.BtnSum, Qt::LeftButton);
+        QCOMPARE(f.asgrid->cellText(1, 4), QStringLiteral("9.42"));
         select(f, QStringLiteral("中厚钢板"));
+        QVERIFY(f.asgrid->cellText(1, 3).isEmpty()); // not carried into another table
+        f.asgrid->item(2, 3)->setText(QStringLiteral("5.5"));
+        select(f, QStringLiteral("工程预算手册"));
         select(f, QStringLiteral("薄钢板"));
         QCOMPARE(f.asgrid->rowCount(), 31);
         QCOMPARE(f.asgrid->columnCount(), 5);
-        QVERIFY(f.asgrid->cellText(1, 3).isEmpty());
+        QCOMPARE(f.asgrid->cellText(1, 3), QStringLiteral("6"));
+        QCOMPARE(f.asgrid->cellText(1, 4), QStringLiteral("9.42"));
         QCOMPARE(f.asgrid->cellText(1, 2), QStringLiteral("1.570"));
+        QVERIFY(f.asgrid->cellText(2, 3).isEmpty());
         QCOMPARE(f.asgrid->columnSpan(0, 1), 1);
         QCOMPARE(f.asgrid->rowSpan(0, 3), 1);
+        select(f, QStringLiteral("中厚钢板"));
+        QCOMPARE(f.asgrid->cellText(2, 3), QStringLiteral("5.5"));
+        // A figure the user changed in a constant table is kept too, and a cell emptied stays empty.
+        select(f, QStringLiteral("镀锌钢管"));
+        f.asgrid->item(1, 2)->setText(QString());
+        select(f, QStringLiteral("焊接钢管"));
+        select(f, QStringLiteral("镀锌钢管"));
+        QVERIFY(f.asgrid->cellText(1, 2).isEmpty());
+        QCOMPARE(f.asgrid->cellText(2, 2), QStringLiteral("1.73"));
     }
 
     void rootHidesTable()

@@ -2,10 +2,12 @@
 // single instance.
 #include "app/calculators/CalcStringGrid.h"
 #include "app/calculators/TFrmTSf.h"
+#include "app/calc/SheetWindowFixture.h"
 #include "support/TestRegistry.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -71,6 +73,36 @@ private Q_SLOTS:
         for (QLineEdit *e : edits)
             got << e->text();
         QCOMPARE(got, fields);
+    }
+
+    // Figures typed with a Chinese input method convert; a volume that is not a number is marked
+    // and the other fields are emptied rather than showing 0.
+    void forgivingInput()
+    {
+        TFrmTSf f;
+        f.show();
+        f.TxtTMS->setFocus();
+        f.TxtTMS->insert(QStringLiteral("１００"));
+        QTest::keyClick(f.TxtTMS, Qt::Key_End);
+        QCOMPARE(f.TxtXF->text(), QStringLiteral("130"));
+        QCOMPARE(f.TxtST->text(), QStringLiteral("108"));
+        QVERIFY(f.LblHint->text().isEmpty());
+
+        f.TxtHS->setFocus();
+        f.TxtHS->clear();
+        f.TxtHS->insert(QStringLiteral("1O"));
+        QTest::keyClick(f.TxtHS, Qt::Key_End);
+        QCOMPARE(f.LblHint->text(), QStringLiteral("夯实后体积：请输入数字"));
+        test::saveShot(&f, QStringLiteral("hint-soil-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+        QVERIFY(!f.TxtHS->styleSheet().isEmpty());
+        QCOMPARE(f.TxtTMS->text(), QString());
+        QCOMPARE(f.TxtXF->text(), QString());
+        QCOMPARE(f.TxtST->text(), QString());
+
+        QTest::keyClick(f.TxtHS, Qt::Key_Backspace);
+        QCOMPARE(f.TxtTMS->text(), QStringLiteral("1.15"));
+        QVERIFY(f.TxtHS->styleSheet().isEmpty());
+        QVERIFY(f.LblHint->text().isEmpty());
     }
 
     void clearedFieldGivesZeros()

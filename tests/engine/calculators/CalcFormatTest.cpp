@@ -62,7 +62,15 @@ private Q_SLOTS:
         QTest::newRow("inf") << "inf" << false << 0.0;
         QTest::newRow("nan") << "nan" << false << 0.0;
         QTest::newRow("overflow") << "1e99999" << false << 0.0;
-        QTest::newRow("full-width digits") << "１２" << false << 0.0;
+        // Typed with a Chinese input method: read as the half-width number, not as 0.
+        QTest::newRow("full-width digits") << "１２" << true << 12.0;
+        QTest::newRow("full-width point") << "１．５" << true << 1.5;
+        QTest::newRow("ideographic full stop as point") << "３。２５" << true << 3.25;
+        QTest::newRow("half-width digits, ideographic stop") << "0。5" << true << 0.5;
+        QTest::newRow("full-width minus and blanks") << "\u3000－２\u3000" << true << -2.0;
+        QTest::newRow("full-width comma") << "１，５" << false << 0.0;
+        QTest::newRow("full-width unit after") << "１２ｍ" << false << 0.0;
+        QTest::newRow("Chinese numeral") << "十二" << false << 0.0;
         QTest::newRow("sign only") << "-" << false << 0.0;
         QTest::newRow("point only") << "." << false << 0.0;
         QTest::newRow("bare exponent") << "1e" << false << 0.0;

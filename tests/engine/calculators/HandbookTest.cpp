@@ -175,6 +175,29 @@ private Q_SLOTS:
             QCOMPARE(t.text(row, first + i), values[i]);
     }
 
+    // Plastic fittings: every fitting row has a figure or "-" in each size column; the group rows
+    // stay headings.
+    void plasticFittingsShowDashWithoutPrice()
+    {
+        const HandbookTable t = Handbook::table(Handbook::categoryIndex(QStringLiteral("塑料管件信息价")));
+        int fittings = 0;
+        for (int r = 1; r < t.rows; ++r) {
+            if (t.text(r, 1).startsWith(QStringLiteral("◆"))) {
+                QVERIFY(t.text(r, 2).isEmpty());
+                continue;
+            }
+            ++fittings;
+            for (int c = 2; c < t.columns; ++c) {
+                const QString cell = t.text(r, c);
+                if (r == 3 && c == 2)
+                    QCOMPARE(cell, QStringLiteral("0.45"));
+                else
+                    QCOMPARE(cell, QStringLiteral("-"));
+            }
+        }
+        QCOMPARE(fittings, 10);
+    }
+
     // The steel-plastic pipe is the galvanised pipe plus 3 %, row by row.
     void steelPlasticIsGalvanisedPlusThreePercent()
     {

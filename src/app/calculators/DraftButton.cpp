@@ -1,0 +1,76 @@
+#include "app/calculators/DraftButton.h"
+
+#include "engine/sheet/RowKinds.h"
+#include "engine/sheet/SheetDocument.h"
+#include "grid/SheetGrid.h"
+
+#include <QEvent>
+#include <QUndoStack>
+
+#include <algorithm>
+
+namespace calvex {
+
+DraftButton::DraftButton(QWidget *parent)
+    : QPushButton(QStringLiteral("写入计算稿"), parent)
+{
+    setAutoDefault(false);
+    setToolTip(QStringLiteral("将结果及其计算式插入到当前计算稿的当前行下面"));
+    setEnabled(false);
+}
+
+void DraftButton::setSheetLink(const ActiveSheetLink &link)
+{
+    m_link = link;
+    refresh();
+}
+
+void DraftButton::refresh()
+{
+    setEnabled(m_link.active().isValid());
+}
+
+void DraftButton::showEvent(QShowEvent *event)
+{
+    QPushButton::showEvent(event);
+    window()->removeEventFilter(this);
+    window()->installEventFilter(this);
+    refresh();
+}
+
+bool DraftButton::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == window() && (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show))
+        refresh();
+    return QPushButton::eventFilter(watched, event);
+}
+
+int DraftButton::write(const QVector<DraftRow> &rows)
+{
+    refresh();
+    return write(m_link.active(), rows);
+}
+
+int DraftButton::write(const ActiveSheet &sheet, const QVector<DraftRow> &rows)
+{
+    if (!sheet.isValid() || rows.isEmpty())
+        return -1;
+    SheetGrid *grid = sheet.grid;
+    const Sheet &s = sheet.document->sheet();
+    grid->commitEditor();
+    const int at = std::clamp(grid->currentRow() + 1, s.fixedRows(), s.rowCount());
+    QUndoStack *history = grid->commandHistory();
+    history->beginMacro(QStringLiteral("写入计算稿"));
+    grid->insertRows(at, int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        const int row = at + i;
+        grid->setCurrentCell(Col::Formula, row);
+        grid->putCellValue(Col::Name, row, rows[i].name);
+        grid->putCellValue(Col::Unit, row, rows[i].unit);
+        grid->putCellValue(Col::Formula, row, rows[i].formula);
+    }
+    history->endMacro();
+    return at;
+}
+
+} // namespace calvex
