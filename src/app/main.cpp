@@ -1,10 +1,13 @@
-// calvex: the desktop program. Start-up order: the application and its title; the splash picture
+// calvex: the desktop program. Start-up order: the application and its title; Qt's own texts in
+// Chinese; an installed program's first configuration (the demo quota library); the splash picture
 // for about half a second unless the first argument names an existing file; the main window
 // (FormCreate), shown maximised (FormShow); then the event loop.
 #include "app/shell/AppIcons.h"
 #include "app/shell/AppInfo.h"
+#include "app/shell/QtTranslations.h"
 #include "app/shell/TFrmMain.h"
 #include "app/shell/TFrmSplash.h"
+#include "engine/config/ProgramFolder.h"
 #include "grid/FontSubstitutes.h"
 
 #include <QApplication>
@@ -16,8 +19,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Calvex"));
     QApplication::setApplicationDisplayName(calvex::appTitle());
+    QApplication::setDesktopFileName(QStringLiteral("example.calvex.Calvex"));
     QApplication::setWindowIcon(calvex::AppIcons::programIcon());
     calvex::installFontSubstitutes();
+    calvex::installQtTranslations();
+    calvex::writeFirstStartConfig(calvex::configFilePath(),
+                                  calvex::installedDataFolder(calvex::executableFolder()));
 
     const QStringList arguments = QApplication::arguments().mid(1);
     const QString first = arguments.value(0);

@@ -1,5 +1,8 @@
 #include "engine/config/ProgramFolder.h"
 
+#include "engine/config/IniFile.h"
+#include "engine/config/Settings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -38,10 +41,29 @@ QString resolveProgramFolder(const QString &override, const QString &executable,
         usableFolder(override, true);
         return QDir::cleanPath(QDir(override).absolutePath());
     }
-    if (usableFolder(executable, false))
+    if (installedDataFolder(executable).isEmpty() && usableFolder(executable, false))
         return QDir::cleanPath(QDir(executable).absolutePath());
     usableFolder(userData, true);
     return QDir::cleanPath(QDir(userData).absolutePath());
+}
+
+QString installedDataFolder(const QString &executable)
+{
+    if (executable.isEmpty())
+        return QString();
+    const QDir bin(executable);
+    if (bin.dirName() != QLatin1String("bin"))
+        return QString();
+    const QString data = QDir::cleanPath(bin.absoluteFilePath(QStringLiteral("../share/calvex")));
+    return QFileInfo(data).isDir() ? data : QString();
+}
+
+bool writeFirstStartConfig(const QString &configPath, const QString &dataFolder)
+{
+    const QString demo = dataFolder + QStringLiteral("/demo-quota.DEK");
+    if (dataFolder.isEmpty() || QFileInfo::exists(configPath) || !QFileInfo(demo).isFile())
+        return false;
+    return IniFile(configPath).writeString(systemSectionWrite(), QStringLiteral("DEK"), demo);
 }
 
 QString programFolder()

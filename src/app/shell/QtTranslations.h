@@ -1,0 +1,14 @@
+#pragma once
+// QtTranslations: Qt's own texts (the buttons of message boxes, the file and print dialogs) in
+// Chinese, to match the program's texts whatever the system's language. Looked up in Qt's translation
+// folder, then in the folder "translations" beside the executable (where a Windows installer folder
+// keeps them).
+#include <QString>
+
+namespace calvex {
+
+// Loads Qt's simplified-Chinese translation into the application. False when it is not installed;
+// the program then runs with Qt's English texts.
+bool installQtTranslations();
+
+} // namespace calvex
