@@ -45,7 +45,7 @@ QPixmap sheetPicture(int size, const QColor &accent, const QString &mark)
 QIcon sheetIcon(const QColor &accent, const QString &mark)
 {
     QIcon icon;
-    for (int s : {16, 24, 32, 48, 64, 128})
+    for (int s : {16, 24, 32, 48, 64, 128, 256})
         icon.addPixmap(sheetPicture(s, accent, mark));
     return icon;
 }

@@ -52,6 +52,17 @@ private Q_SLOTS:
         QCOMPARE(parseEntry(QStringLiteral("only")).name, QString()); // short lines give empty fields
     }
 
+    // The packages ship data/defaults/Formula.dat as a starting point for the user's own library: read
+    // as the user's file it offers exactly the built-in entries.
+    void shippedDefaultsMatchBuiltIns()
+    {
+        QTemporaryDir dir;
+        const QStringList builtIn = customItems(dir.filePath(QStringLiteral("Formula.dat")));
+        const QStringList shipped = customItems(QStringLiteral(CALVEX_TEST_DATA "/../../data/defaults/Formula.dat"));
+        QCOMPARE(shipped.size(), 6); // heading + five entries: the file was found and read as GBK
+        QCOMPARE(shipped.mid(1), builtIn.mid(2));
+    }
+
     void caretInsertionAndBeforeAfter()
     {
         int caret = 0;

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Checks a built Debian package (default: the one in build/): lintian finds no error, the desktop
+# entry and the AppStream data validate, and the programs work from a throw-away root made with
+# dpkg -x: the installed calvex-cli gives the same results as the build's on a sample draft, and the
+# installed calvex starts (offscreen) with its settings in the user's data folder.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="${CALVEX_BUILD_DIR:-$root/build}"
+deb="${1:-$(ls "$build"/calvex_*_amd64.deb)}"
+fail() { echo "check-package: $*" >&2; exit 1; }
+
+echo "== lintian $deb"
+lintian --fail-on error "$deb" || fail "lintian reported errors"
+
+work=$(mktemp -d)
+trap 'if [ -n "${gui:-}" ]; then kill "$gui" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+inst="$work/root"
+dpkg -x "$deb" "$inst"
+
+echo "== desktop entry, AppStream data"
+desktop-file-validate "$inst"/usr/share/applications/*.desktop
+appstreamcli validate --no-net "$inst"/usr/share/metainfo/*.metainfo.xml
+deps=$(dpkg-deb -f "$deb" Depends)
+for need in libqt6widgets6 fonts-noto-cjk qt6-translations-l10n; do
+  [[ "$deps" == *"$need"* ]] || fail "Depends lacks $need: $deps"
+done
+# What the README's "apt install ./build/calvex_*.deb" does, simulated: the dependencies resolve.
+apt-get install --simulate -qq "$(realpath "$deb")" >/dev/null || fail "apt cannot install $deb"
+
+echo "== installed calvex-cli"
+cli="$inst/usr/bin/calvex-cli"
+sample="$root/tests/data/reports/sample-two-pages.Fac"
+[ "$("$cli" eval -- '2*(3+4)' | tail -n 1)" = 14 ] || fail "calvex-cli eval"
+for kind in by-name by-part print; do
+  diff <("$cli" report "$kind" "$sample") <("$build/src/cli/calvex-cli" report "$kind" "$sample") \
+    || fail "calvex-cli report $kind differs from the build's"
+done
+tree=$("$cli" quota "$inst/usr/share/calvex/demo-quota.DEK" --tree) && [ -n "$tree" ] || fail "demo quota library unreadable"
+
+echo "== installed calvex (offscreen start-up)"
+export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" QT_QPA_PLATFORM=offscreen
+unset CALVEX_HOME
+mkdir -p "$HOME"
+"$inst/usr/bin/calvex" "$sample" >"$work/gui.log" 2>&1 &
+gui=$!
+config="$XDG_DATA_HOME/Calvex/ZorqConfig.ini"
+for _ in $(seq 1 100); do
+  [ -f "$config" ] && break
+  sleep 0.1
+done
+sleep 3
+kill -0 "$gui" 2>/dev/null || { cat "$work/gui.log"; fail "calvex did not keep running"; }
+kill "$gui"; wait "$gui" 2>/dev/null || true; gui=
+grep -qxF "DEK=$inst/usr/share/calvex/demo-quota.DEK"$'\r' "$config" \
+  || fail "first start did not set the demo library in $config"
+[ "$(ls "$inst/usr/bin")" = "$(printf 'calvex\ncalvex-cli')" ] || fail "the program wrote beside itself"
+echo "package checks passed"
