@@ -60,7 +60,9 @@
 #include <QStatusTipEvent>
 #include <QToolBar>
 #include <QToolButton>
-#include <malloc.h>
+#if defined(__GLIBC__)
+#include <malloc.h> // malloc_trim
+#endif
 
 namespace calvex {
 
@@ -679,7 +681,9 @@ void TFrmMain::PlayProgress(int milliseconds)
 
 void TFrmMain::TrimWorkingSet()
 {
-    malloc_trim(0);
+#if defined(__GLIBC__)
+    malloc_trim(0); // hands freed heap pages back to the system; other C libraries have no such call
+#endif
     QCoreApplication::processEvents();
 }
 
