@@ -7,6 +7,7 @@
 #include "engine/config/Settings.h"
 #include "engine/sheet/Sheet.h"
 #include "grid/SheetGrid.h"
+#include "app/calc/SheetWindowFixture.h"
 #include "support/TestRegistry.h"
 
 #include <QCheckBox>
@@ -283,6 +284,8 @@ private Q_SLOTS:
         TFrmsysset d(nullptr, m_ini, running);
         QCOMPARE(d.txtname->text(), QStringLiteral("/q/建筑.DEK"));
         QVERIFY(d.BtnClearDek->isEnabled());
+        d.show();
+        test::saveShot(&d, QStringLiteral("options-dek"));
         QTest::mouseClick(d.BtnClearDek, Qt::LeftButton);
         QVERIFY(d.txtname->text().isEmpty());
         QVERIFY(!d.BtnClearDek->isEnabled());
