@@ -1,12 +1,16 @@
 // The main window: caption, status panels, command table and user shortcuts, command enabling with
 // no, one and two documents (and the closing form), single-instance tool windows, the exit question,
 // PlayProgress, always on top, the desktop shortcut, the file association at start-up, window tiling.
+#include "app/calculators/DraftButton.h"
 #include "app/calculators/TFrmSZCalc.h"
 #include "app/sheet/TFrmChild.h"
 #include "app/shell/FileAssociation.h"
 #include "app/shell/MessageBoxes.h"
 #include "app/shell/TFrmMain.h"
 #include "app/shell/TFrmSplash.h"
+#include "engine/sheet/RowKinds.h"
+#include "engine/sheet/SheetDocument.h"
+#include "grid/SheetGrid.h"
 #include "support/TestRegistry.h"
 
 #include <QApplication>
@@ -15,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -155,6 +160,34 @@ private Q_SLOTS:
         QCOMPARE(count, 1);
         first->close();
         QTRY_VERIFY(!first);
+    }
+
+    // A calculator opened from the menu writes into the document window that is active when its
+    // button is pressed, and has the button off while no document is open.
+    void calculatorWritesIntoActiveDocument()
+    {
+        main->action("MenSZCalc")->trigger();
+        QPointer<TFrmSZCalc> calc = TFrmSZCalc::instance();
+        QVERIFY(calc);
+        QVERIFY(!calc->BtnDraft->isEnabled());
+        main->NewDocument();
+        TFrmChild *child = main->documentWindows().value(0);
+        QVERIFY(child);
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(calc, &activate);
+        QVERIFY(calc->BtnDraft->isEnabled());
+        calc->TxtVar1->setText(QStringLiteral("10"));
+        QTest::keyClick(calc->TxtVar1, Qt::Key_End);
+        child->EGrid->setCurrentCell(Col::Name, 1);
+        QTest::mouseClick(calc->BtnDraft, Qt::LeftButton);
+        const Sheet &sheet = child->document().sheet();
+        QCOMPARE(sheet.text(Col::Name, 2), QStringLiteral("每个转角的路口面积"));
+        QCOMPARE(sheet.text(Col::Quantity, 2), QStringLiteral("21.46"));
+        QCOMPARE(sheet.text(Col::Quantity, 3), QStringLiteral("15.708"));
+        QVERIFY(child->document().modified);
+        child->document().modified = 0; // closing would ask where to save
+        calc->close();
+        QTRY_VERIFY(!calc);
     }
 
     void commandsNotBuiltSaySo_data()
