@@ -20,6 +20,12 @@ dpkg -x "$deb" "$inst"
 echo "== desktop entry, AppStream data"
 desktop-file-validate "$inst"/usr/share/applications/*.desktop
 appstreamcli validate --no-net "$inst"/usr/share/metainfo/*.metainfo.xml
+# What the system's triggers make of the files: *.fac is our type, opened by our desktop entry.
+update-mime-database "$inst/usr/share/mime" >/dev/null 2>&1
+grep -q ':application/x-calvex-fac:\*\.fac$' "$inst/usr/share/mime/globs2" || fail "*.fac is not our MIME type"
+update-desktop-database "$inst/usr/share/applications" 2>/dev/null
+grep -qx 'application/x-calvex-fac=example.calvex.Calvex.desktop;' "$inst/usr/share/applications/mimeinfo.cache" \
+  || fail "no desktop entry opens *.fac"
 deps=$(dpkg-deb -f "$deb" Depends)
 for need in libqt6widgets6 fonts-noto-cjk qt6-translations-l10n; do
   [[ "$deps" == *"$need"* ]] || fail "Depends lacks $need: $deps"
