@@ -44,7 +44,9 @@ done
 tree=$("$cli" quota "$inst/usr/share/calvex/demo-quota.DEK" --tree) && [ -n "$tree" ] || fail "demo quota library unreadable"
 
 echo "== installed calvex (offscreen start-up)"
+# As after "apt install": the package's data folder is a system one and its programs are on PATH.
 export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" QT_QPA_PLATFORM=offscreen
+export XDG_DATA_DIRS="$inst/usr/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}" PATH="$inst/usr/bin:$PATH"
 unset CALVEX_HOME
 mkdir -p "$HOME"
 "$inst/usr/bin/calvex" "$sample" >"$work/gui.log" 2>&1 &
@@ -60,4 +62,6 @@ kill "$gui"; wait "$gui" 2>/dev/null || true; gui=
 grep -qxF "DEK=$inst/usr/share/calvex/demo-quota.DEK"$'\r' "$config" \
   || fail "first start did not set the demo library in $config"
 [ "$(ls "$inst/usr/bin")" = "$(printf 'calvex\ncalvex-cli')" ] || fail "the program wrote beside itself"
+[ ! -e "$XDG_DATA_HOME/applications/calvex-fac.desktop" ] \
+  || fail "the program wrote a file association of its own although the package has one"
 echo "package checks passed"

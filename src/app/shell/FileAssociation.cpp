@@ -198,6 +198,36 @@ void runIfPresent(const QString &tool, const QStringList &args)
         p.waitForFinished(10000);
 }
 
+// The open command of the program the system's data folders (XDG_DATA_DIRS, where packages install)
+// give the MIME type to, read from their desktop-entry cache; a bare program name is found on PATH as
+// the desktop finds it. Empty when no system entry handles the type.
+QString systemOpenCommand(const QString &mime)
+{
+    QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    folders.removeAll(associationDataFolder());
+    for (const QString &folder : folders) {
+        QFile cache(folder + QStringLiteral("/applications/mimeinfo.cache"));
+        if (!cache.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        const QString prefix = mime + QLatin1Char('=');
+        for (const QString &line : QString::fromUtf8(cache.readAll()).split(QLatin1Char('\n'))) {
+            if (!line.startsWith(prefix))
+                continue;
+            for (const QString &id : line.mid(prefix.size()).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                const QHash<QString, QString> entry = readDesktopEntry(folder + QStringLiteral("/applications/") + id);
+                QStringList args = splitExec(entry.value(QStringLiteral("Exec")));
+                if (args.size() != 2 || args[0].isEmpty())
+                    continue;
+                if (!QFileInfo(args[0]).isAbsolute())
+                    args[0] = QStandardPaths::findExecutable(args[0]);
+                if (!args[0].isEmpty())
+                    return commandFromExec(quoteExecArg(args[0]) + QLatin1Char(' ') + args[1]);
+            }
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 QString associationDataFolder()
@@ -285,6 +315,11 @@ bool CheckFileAssociation(const QString &exePath)
     const QString expected = expectedOpenCommand(exePath);
     const FileAssociationInfo stored = ReadFileAssociation(QStringLiteral(".fac"));
     if (stored.command.toLower() == expected.toLower())
+        return false;
+    // Installed from a package: the system already opens the type with this program, and a copy of
+    // that in the user's folder would outlive the package.
+    if (stored.command.isEmpty()
+        && systemOpenCommand(mimeTypeForExtension(QStringLiteral(".fac"))).toLower() == expected.toLower())
         return false;
     const QString description = stored.description.isEmpty() ? kTypeNameDefault : stored.description;
     const QString contentType = stored.contentType.isEmpty() ? kContentTypeDefault : stored.contentType;

@@ -30,7 +30,9 @@ bool WriteFileAssociation(const QString &extension, const QString &typeName, con
 // "\"exePath\" \"%1\"": the command a double-click on a document should run.
 QString expectedOpenCommand(const QString &exePath);
 // The check at start-up: rewrites the ".fac" association when its stored command, lower-cased,
-// differs from the expected one (also when none is stored). True when it was rewritten.
+// differs from the expected one (also when none is stored). When the user has none and the system's
+// data folders (a package) already open the type with the expected command, nothing is written.
+// True when it was rewritten.
 bool CheckFileAssociation(const QString &exePath);
 // Tells the desktop that associations changed (update-mime-database, update-desktop-database and
 // xdg-mime when installed; nothing happens without them).

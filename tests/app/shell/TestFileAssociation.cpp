@@ -85,6 +85,49 @@ private Q_SLOTS:
             QCOMPARE(info.command, expectedOpenCommand(stored)); // untouched
     }
 
+    // A package's desktop entry in the system data folders that opens *.fac with this program counts
+    // as the association, so nothing is written for the user; one for another program does not.
+    void systemEntryOfAPackage_data()
+    {
+        QTest::addColumn<QString>("exec"); // Exec of the system entry; "%1" stands for the program
+        QTest::addColumn<bool>("rewritten");
+        QTest::newRow("this program") << QStringLiteral("\"%1\" %f") << false;
+        QTest::newRow("this program found on PATH") << QStringLiteral("calvex %f") << false;
+        QTest::newRow("another program") << QStringLiteral("/usr/old/calvex %f") << true;
+        QTest::newRow("no system entry") << QString() << true;
+    }
+    void systemEntryOfAPackage()
+    {
+        QFETCH(QString, exec);
+        QFETCH(bool, rewritten);
+        QTemporaryDir root;
+        const QString program = root.filePath(QStringLiteral("bin/calvex"));
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("bin"))));
+        QFile exe(program);
+        QVERIFY(exe.open(QIODevice::WriteOnly));
+        exe.close();
+        exe.setPermissions(exe.permissions() | QFile::ExeOwner);
+        const QString apps = root.filePath(QStringLiteral("share/applications"));
+        QVERIFY(QDir().mkpath(apps));
+        if (!exec.isEmpty()) {
+            QFile entry(apps + QStringLiteral("/example.calvex.Calvex.desktop"));
+            QVERIFY(entry.open(QIODevice::WriteOnly));
+            entry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Calvex工程量计算稿\nExec=%1\n"
+                                       "MimeType=application/x-calvex-fac;\n").arg(exec.arg(program)).toUtf8());
+            QFile cache(apps + QStringLiteral("/mimeinfo.cache"));
+            QVERIFY(cache.open(QIODevice::WriteOnly));
+            cache.write("[MIME Cache]\napplication/x-calvex-fac=example.calvex.Calvex.desktop;\n");
+        }
+        const QByteArray dirs = qgetenv("XDG_DATA_DIRS"), path = qgetenv("PATH");
+        qputenv("XDG_DATA_DIRS", root.filePath(QStringLiteral("share")).toUtf8());
+        qputenv("PATH", root.filePath(QStringLiteral("bin")).toUtf8() + ':' + path);
+        const bool result = CheckFileAssociation(program);
+        qputenv("XDG_DATA_DIRS", dirs);
+        qputenv("PATH", path);
+        QCOMPARE(result, rewritten);
+        QCOMPARE(QFile::exists(desktopFile()), rewritten);
+    }
+
     void emptyExtensionOrCommandWritesNothing()
     {
         QVERIFY(!WriteFileAssociation("", "T", "D", "", "\"/x\" \"%1\"", "C"));
