@@ -30,6 +30,7 @@ deps=$(dpkg-deb -f "$deb" Depends)
 for need in libqt6widgets6 fonts-noto-cjk qt6-translations-l10n; do
   [[ "$deps" == *"$need"* ]] || fail "Depends lacks $need: $deps"
 done
+grep -qF "./build/$(basename "$deb")" "$root/README.md" || fail "the README names another package file"
 # What the README's "apt install ./build/calvex_*.deb" does, simulated: the dependencies resolve.
 apt-get install --simulate -qq "$(realpath "$deb")" >/dev/null || fail "apt cannot install $deb"
 
