@@ -17,8 +17,16 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextLayout>
+#include <QAbstractScrollArea>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QLayout>
+#include <QStatusBar>
 #include <QToolBar>
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <mutex>
 
 namespace calvex {
@@ -81,15 +89,15 @@ QString forLayout(QString text)
     return text;
 }
 
-// Lays a text out for the device in the given width; returns the height of its lines. Wrapped texts
+// Lays a text out for the device in the given width; returns the height of its lines. Wrap columns
 // break anywhere: formulas have no spaces and Chinese breaks between any two characters, so the lines
 // are filled as the grid fills them on screen.
 qreal layoutText(std::unique_ptr<QTextLayout> &tl, const QString &text, const QFont &font, QPaintDevice *device,
-                 qreal width, bool wrap, Qt::Alignment align)
+                 qreal width, QTextOption::WrapMode wrap, Qt::Alignment align)
 {
     tl = std::make_unique<QTextLayout>(forLayout(text), font, device);
     QTextOption opt(align & Qt::AlignHorizontal_Mask);
-    opt.setWrapMode(wrap ? QTextOption::WrapAnywhere : QTextOption::ManualWrap);
+    opt.setWrapMode(wrap);
     tl->setTextOption(opt);
     tl->beginLayout();
     qreal y = 0;
@@ -104,6 +112,94 @@ qreal layoutText(std::unique_ptr<QTextLayout> &tl, const QString &text, const QF
     tl->endLayout();
     return y;
 }
+
+QFont scaledFont(const QFont &font, qreal scale)
+{
+    QFont f = font;
+    if (font.pointSizeF() > 0)
+        f.setPointSizeF(font.pointSizeF() * scale);
+    else
+        f.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
+    return f;
+}
+
+} // namespace
+
+// A printing font with its metrics on the device and a cache of character advances, so that most
+// cells are known to fit without shaping their text.
+struct GridPrinter::PrintFont {
+    QFont font;
+    QFontMetricsF metrics;
+    std::array<qreal, 128> ascii{};
+    QHash<char16_t, qreal> others;
+
+    PrintFont(const QFont &f, QPaintDevice *device) : font(f), metrics(f, device)
+    {
+        for (int c = 0; c < 128; ++c)
+            ascii[size_t(c)] = metrics.horizontalAdvance(QChar(c));
+    }
+    // The widest line of the text as the sum of its characters' advances.
+    qreal quickWidth(const QString &text)
+    {
+        qreal widest = 0, w = 0;
+        for (const QChar ch : text) {
+            const char16_t c = ch.unicode();
+            if (c == u'\n') {
+                widest = std::max(widest, w);
+                w = 0;
+            } else if (c < 128) {
+                w += ascii[c];
+            } else {
+                auto it = others.find(c);
+                if (it == others.end())
+                    it = others.insert(c, metrics.horizontalAdvance(ch));
+                w += *it;
+            }
+        }
+        return std::max(widest, w);
+    }
+    // Whether every line of the text fits the width on one line; shaped exactly only near the limit.
+    bool fits(const QString &text, qreal width)
+    {
+        if (quickWidth(text) <= width * 0.98)
+            return true;
+        for (const QString &line : text.split(u'\n'))
+            if (metrics.horizontalAdvance(QString(line).remove(u'\r')) > width)
+                return false;
+        return true;
+    }
+};
+
+// How a cell's text is set into its cell. Nothing is ever cut: a text that fits stays on its lines;
+// a number too wide is drawn smaller, down to kMinNumberScale of its size, and past that breaks onto
+// more lines at that size; any other text wraps. The row then grows to the height it needs.
+GridPrinter::CellFit GridPrinter::fitCell(const QString &text, PrintFont &pf, qreal avail, bool wrapColumn,
+                                          QPaintDevice *device, std::unique_ptr<QTextLayout> &tl)
+{
+    const bool multiLine = text.contains(u'\n');
+    if (pf.fits(text, avail)) {
+        if (!multiLine)
+            return {pf.font, QTextOption::ManualWrap, pf.metrics.height()};
+        return {pf.font, QTextOption::ManualWrap, layoutText(tl, text, pf.font, device, avail, QTextOption::ManualWrap, Qt::AlignLeft)};
+    }
+    if (wrapColumn)
+        return {pf.font, QTextOption::WrapAnywhere, layoutText(tl, text, pf.font, device, avail, QTextOption::WrapAnywhere, Qt::AlignLeft)};
+    if (!multiLine && parseNumber(text)) {
+        qreal scale = avail / pf.metrics.horizontalAdvance(text);
+        for (int attempt = 0; attempt < 4 && scale >= kMinNumberScale; ++attempt, scale *= 0.97) {
+            const QFont f = scaledFont(pf.font, scale);
+            const QFontMetricsF m(f, device);
+            if (m.horizontalAdvance(text) <= avail)
+                return {f, QTextOption::ManualWrap, m.height()};
+        }
+        const QFont f = scaledFont(pf.font, kMinNumberScale);
+        return {f, QTextOption::WrapAnywhere, layoutText(tl, text, f, device, avail, QTextOption::WrapAnywhere, Qt::AlignLeft)};
+    }
+    return {pf.font, QTextOption::WrapAtWordBoundaryOrAnywhere,
+            layoutText(tl, text, pf.font, device, avail, QTextOption::WrapAtWordBoundaryOrAnywhere, Qt::AlignLeft)};
+}
+
+namespace {
 
 Qt::Alignment horizontalAlignment(HorzAlign a, const QString &text)
 {
@@ -128,6 +224,14 @@ Qt::Alignment verticalAlignment(VertAlign a)
 
 } // namespace
 
+// A header or footer item placed in its band: its box (x from the table's left, y from the top of the
+// band's lines), how its text wraps, and its printing font.
+struct GridPrinter::BandItem {
+    QRectF box;
+    QTextOption::WrapMode wrap = QTextOption::ManualWrap;
+    QFont font;
+};
+
 struct GridPrinter::Layout {
     int dpi = 96;
     int paperW = 0, paperH = 0;
@@ -142,12 +246,17 @@ struct GridPrinter::Layout {
     std::vector<int> heights; // by sheet row
     int titleRowsHeight = 0;
     std::vector<int> titleBands; // height of each report title
+    std::vector<QFont> titleFonts;
+    std::vector<BandItem> headerItems, footerItems; // in the order of the printer's item lists
+    qreal headerLinesHeight = 0, footerLinesHeight = 0;
     int headerBand = 0, footerBand = 0;
     int blankRowHeight = 0;
     int line = 1;   // grid line width
     int border = 1; // outer border width
     int pad = 1;
     std::vector<std::pair<int, int>> pages; // [begin, end) into bodyRows
+    // Printing fonts of the cell styles, shared by measuring and painting.
+    mutable QHash<const CellStyle *, std::shared_ptr<PrintFont>> fonts;
     int toDev(int px) const { return mulDiv(px, dpi, kPixelsPerInch); }
     int mm(double v) const { return int(v * dpi / 25.4 + 0.5); }
     std::vector<bool> shownOnAll; // per report title: printed on every page
@@ -206,6 +315,101 @@ QColor GridPrinter::background(int col, int row) const
     return toMono(printColor(value), m_settings.monochrome);
 }
 
+GridPrinter::PrintFont &GridPrinter::styleFont(const Layout &l, const CellStyle &style, QPaintDevice *device) const
+{
+    auto &slot = l.fonts[&style];
+    if (!slot)
+        slot = std::make_shared<PrintFont>(printFont(fontOf(style)), device);
+    return *slot;
+}
+
+// Places the items of a header or footer band. Items of one line share its width: when their texts fit
+// side by side each keeps its section and alignment, moved apart only where they would overlap; when
+// they do not, the short ones keep their width and the long ones share the rest and wrap, so the line
+// grows instead of cutting a text. `widestPage` stands in for the page number while measuring.
+void GridPrinter::layoutBand(Layout &l, const QList<GridPageItem> &items, double mmHeight, int widestPage,
+                             QPaintDevice *device, std::vector<BandItem> &placed, qreal &linesHeight,
+                             int &bandHeight) const
+{
+    placed.assign(size_t(items.size()), {});
+    int lines = 0, columns = 1;
+    qreal lineH = 0;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        placed[size_t(i)].font = printFont(items[i].font);
+        lines = std::max(lines, items[i].line);
+        columns = std::max(columns, items[i].column + 1);
+        lineH = std::max(lineH, QFontMetricsF(placed[size_t(i)].font, device).height());
+    }
+    const qreal width = l.tableWidth;
+    const qreal gap = l.toDev(8);
+    const qreal section = width / columns;
+    std::unique_ptr<QTextLayout> tl;
+    qreal y = 0;
+    for (int line = 1; line <= lines; ++line) {
+        std::vector<int> onLine;
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (items[i].line == line)
+                onLine.push_back(int(i));
+        std::stable_sort(onLine.begin(), onLine.end(), [&](int a, int b) { return items[a].column < items[b].column; });
+        const size_t k = onLine.size();
+        std::vector<qreal> need(k), x(k), w(k);
+        qreal total = gap * qreal(k ? k - 1 : 0);
+        for (size_t j = 0; j < k; ++j) {
+            const QString text = fillPlaceholders(items[onLine[j]].text, widestPage, widestPage);
+            need[j] = std::ceil(QFontMetricsF(placed[size_t(onLine[j])].font, device).horizontalAdvance(forLayout(text))) + 1;
+            total += need[j];
+        }
+        if (total <= width) {
+            for (size_t j = 0; j < k; ++j) {
+                const GridPageItem &it = items[onLine[j]];
+                const qreal s0 = it.column * section;
+                w[j] = need[j];
+                x[j] = it.align & Qt::AlignRight ? s0 + section - w[j]
+                     : it.align & Qt::AlignHCenter ? s0 + (section - w[j]) / 2
+                                                   : s0;
+                x[j] = std::clamp(x[j], 0.0, width - w[j]);
+            }
+            for (size_t j = 1; j < k; ++j)
+                x[j] = std::max(x[j], x[j - 1] + w[j - 1] + gap);
+            for (size_t j = k; j-- > 0;)
+                x[j] = std::min(x[j], (j + 1 < k ? x[j + 1] - gap : width) - w[j]);
+        } else {
+            // The room left after the gaps, shared out from the shortest text up.
+            std::vector<size_t> order(k);
+            for (size_t j = 0; j < k; ++j)
+                order[j] = j;
+            std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return need[a] < need[b]; });
+            qreal room = std::max<qreal>(k, width - gap * qreal(k - 1));
+            for (size_t n = 0; n < k; ++n) {
+                const size_t j = order[n];
+                w[j] = std::min(need[j], room / qreal(k - n));
+                room -= w[j];
+            }
+            qreal left = 0;
+            for (size_t j = 0; j < k; ++j) {
+                x[j] = left;
+                left += w[j] + gap;
+            }
+        }
+        qreal height = lineH;
+        for (size_t j = 0; j < k; ++j) {
+            BandItem &b = placed[size_t(onLine[j])];
+            b.wrap = w[j] < need[j] ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap;
+            const QString text = fillPlaceholders(items[onLine[j]].text, widestPage, widestPage);
+            const qreal h = b.wrap == QTextOption::ManualWrap && !text.contains(u'\n')
+                ? QFontMetricsF(b.font, device).height()
+                : layoutText(tl, text, b.font, device, w[j], b.wrap, Qt::AlignLeft);
+            height = std::max(height, h);
+            b.box = QRectF(x[j], y, w[j], 0);
+        }
+        for (size_t j = 0; j < k; ++j)
+            placed[size_t(onLine[j])].box.setHeight(height);
+        y += height;
+    }
+    linesHeight = y;
+    bandHeight = std::max(l.mm(mmHeight), int(std::ceil(y + 2 * l.pad)));
+}
+
 std::unique_ptr<GridPrinter::Layout> GridPrinter::layout(QPrinter &printer) const
 {
     auto l = std::make_unique<Layout>();
@@ -221,89 +425,77 @@ std::unique_ptr<GridPrinter::Layout> GridPrinter::layout(QPrinter &printer) cons
     l->pad = std::max(1, l->toDev(kCellPaddingPx));
     l->line = std::max(1, mulDiv(g.gridLineTwips > 0 ? g.gridLineTwips : 8, l->dpi, kTwipsPerInch));
     l->border = g.printBorders ? std::max(2 * l->line, mulDiv(12, l->dpi, kTwipsPerInch)) : l->line;
+    const int printable = std::max(1, l->paperW - l->left - l->right);
+    std::unique_ptr<QTextLayout> tl;
 
-    // Report titles and the header and footer bands.
+    if (m_sheet) {
+        const Sheet &s = *m_sheet;
+        // Printed rows: the title rows, then the print range, hidden ones left out.
+        const int titleRowEnd = std::min(s.rowCount(), g.titleRow + g.titleRowCount);
+        for (int r = std::max(0, g.titleRow); r < titleRowEnd; ++r)
+            if (!s.rowHidden(r))
+                l->titleRows.push_back(r);
+        const int last = g.lastRow < 0 ? s.rowCount() - 1 : std::min(g.lastRow, s.rowCount() - 1);
+        for (int r = std::max(0, g.firstRow); r <= last; ++r)
+            if (!s.rowHidden(r) && (r < g.titleRow || r >= titleRowEnd))
+                l->bodyRows.push_back(r);
+
+        // Printed columns: the title columns, then the rest, hidden ones left out.
+        auto addCol = [&](int c) {
+            if (c >= 0 && c < s.colCount() && !s.colHidden(c) && s.colWidth(c) > 0)
+                l->cols.push_back({c, s.colWidth(c)});
+        };
+        const int titleColEnd = g.titleCol + g.titleColCount;
+        for (int c = g.titleCol; c < titleColEnd; ++c)
+            addCol(c);
+        for (int c = 0; c < s.colCount(); ++c)
+            if (c < g.titleCol || c >= titleColEnd)
+                addCol(c);
+        if (g.fitToPageWidth && !l->cols.empty()) {
+            int sum = 0;
+            for (const auto &pc : l->cols)
+                sum += pc.width;
+            int scaled = 0;
+            for (auto &pc : l->cols) {
+                pc.width = mulDiv(pc.width, printable, sum);
+                scaled += pc.width;
+            }
+            for (auto it = l->cols.rbegin(); it != l->cols.rend(); ++it) {
+                if (it->width > 0) {
+                    it->width += printable - scaled;
+                    break;
+                }
+            }
+        } else {
+            for (auto &pc : l->cols)
+                pc.width = l->toDev(pc.width);
+        }
+        widenTitleColumns(*l, &printer);
+    }
+    for (const auto &pc : l->cols)
+        l->tableWidth += pc.width;
+    if (l->cols.empty())
+        l->tableWidth = printable;
+    l->tableLeft = l->left + (g.centerHorz ? std::max(0, (printable - l->tableWidth) / 2) : 0);
+
+    // Report titles (wrapped to the table's width) and the header and footer bands.
     for (const GridReportTitle &t : m_titles) {
-        const QFontMetricsF fm(t.font, &printer);
-        l->titleBands.push_back(int(fm.height() * 1.6 + 0.5));
+        const QFont f = printFont(t.font);
+        const QFontMetricsF fm(f, &printer);
+        const qreal h = layoutText(tl, t.text, f, &printer, l->tableWidth, QTextOption::WrapAtWordBoundaryOrAnywhere, Qt::AlignLeft);
+        l->titleFonts.push_back(f);
+        l->titleBands.push_back(int(std::max(fm.height() * 1.6, h + fm.height() * 0.6) + 0.5));
         l->shownOnAll.push_back(t.printOnAllPages);
     }
-    auto bandHeight = [&](const QList<GridPageItem> &items, double mmHeight) {
-        int lines = 0;
-        qreal lineH = 0;
-        for (const GridPageItem &it : items) {
-            lines = std::max(lines, it.line);
-            lineH = std::max(lineH, QFontMetricsF(it.font, &printer).height());
-        }
-        return std::max(l->mm(mmHeight), int(lines * lineH + 2 * l->pad + 0.5));
-    };
-    l->headerBand = bandHeight(m_header, g.headerMM);
-    l->footerBand = bandHeight(m_footer, g.footerMM);
+    // Page numbers are measured with as many digits as the last page can have.
+    const int widestPage = int(std::pow(10, QString::number(l->bodyRows.size() + 1).size())) - 1;
+    layoutBand(*l, m_header, g.headerMM, widestPage, &printer, l->headerItems, l->headerLinesHeight, l->headerBand);
+    layoutBand(*l, m_footer, g.footerMM, widestPage, &printer, l->footerItems, l->footerLinesHeight, l->footerBand);
 
     if (!m_sheet)
         return l;
     const Sheet &s = *m_sheet;
-
-    // Printed columns: the title columns, then the rest, hidden ones left out.
-    auto addCol = [&](int c) {
-        if (c >= 0 && c < s.colCount() && !s.colHidden(c) && s.colWidth(c) > 0)
-            l->cols.push_back({c, s.colWidth(c)});
-    };
-    const int titleColEnd = g.titleCol + g.titleColCount;
-    for (int c = g.titleCol; c < titleColEnd; ++c)
-        addCol(c);
-    for (int c = 0; c < s.colCount(); ++c)
-        if (c < g.titleCol || c >= titleColEnd)
-            addCol(c);
-    const int printable = std::max(1, l->paperW - l->left - l->right);
-    if (g.fitToPageWidth && !l->cols.empty()) {
-        int sum = 0;
-        for (const auto &pc : l->cols)
-            sum += pc.width;
-        int scaled = 0;
-        for (auto &pc : l->cols) {
-            pc.width = mulDiv(pc.width, printable, sum);
-            scaled += pc.width;
-        }
-        for (auto it = l->cols.rbegin(); it != l->cols.rend(); ++it) {
-            if (it->width > 0) {
-                it->width += printable - scaled;
-                break;
-            }
-        }
-    } else {
-        for (auto &pc : l->cols)
-            pc.width = l->toDev(pc.width);
-    }
-    for (const auto &pc : l->cols)
-        l->tableWidth += pc.width;
-    l->tableLeft = l->left + (g.centerHorz ? std::max(0, (printable - l->tableWidth) / 2) : 0);
-
-    // Printed rows and their heights from their contents.
-    const int titleRowEnd = std::min(s.rowCount(), g.titleRow + g.titleRowCount);
-    for (int r = std::max(0, g.titleRow); r < titleRowEnd; ++r)
-        if (!s.rowHidden(r))
-            l->titleRows.push_back(r);
-    const int last = g.lastRow < 0 ? s.rowCount() - 1 : std::min(g.lastRow, s.rowCount() - 1);
-    for (int r = std::max(0, g.firstRow); r <= last; ++r)
-        if (!s.rowHidden(r) && (r < g.titleRow || r >= titleRowEnd))
-            l->bodyRows.push_back(r);
     l->heights.assign(size_t(s.rowCount()), 0);
-    std::unique_ptr<QTextLayout> tl;
-    // Fonts and their metrics once per style: large drafts have few styles and many cells.
-    struct FontMetrics {
-        QFont font;
-        QFontMetricsF metrics;
-    };
-    QHash<const CellStyle *, std::shared_ptr<FontMetrics>> fonts;
-    auto fontFor = [&](const CellStyle &style) -> const FontMetrics & {
-        auto &slot = fonts[&style];
-        if (!slot) {
-            const QFont f = fontOf(style);
-            slot = std::make_shared<FontMetrics>(FontMetrics{f, QFontMetricsF(f, &printer)});
-        }
-        return *slot;
-    };
     const auto isWrapColumn = [&](int col) { return g.wrapColumns.contains(col); };
     auto measure = [&](int r) {
         int h = l->toDev(s.rowHeight(r));
@@ -312,14 +504,10 @@ std::unique_ptr<GridPrinter::Layout> GridPrinter::layout(QPrinter &printer) cons
             if (text.isEmpty())
                 continue;
             const bool wrap = isWrapColumn(pc.col) || styleFor(s, pc.col, r, StyleMask::Alignment).wrap();
-            const FontMetrics &fm = fontFor(styleFor(s, pc.col, r, StyleMask::Font));
+            PrintFont &pf = styleFont(*l, styleFor(s, pc.col, r, StyleMask::Font), &printer);
             const qreal avail = std::max(1, pc.width - 2 * l->pad);
-            qreal textH;
-            if (!text.contains(u'\n') && (!wrap || fm.metrics.horizontalAdvance(text) <= avail))
-                textH = fm.metrics.height();
-            else
-                textH = layoutText(tl, text, fm.font, &printer, avail, wrap, Qt::AlignLeft);
-            h = std::max(h, int(textH + 2 * l->pad + 0.999));
+            const CellFit fit = fitCell(text, pf, avail, wrap, &printer, tl);
+            h = std::max(h, int(fit.height + 2 * l->pad + 0.999));
         }
         l->heights[size_t(r)] = h;
     };
@@ -349,6 +537,56 @@ std::unique_ptr<GridPrinter::Layout> GridPrinter::layout(QPrinter &printer) cons
         ++page;
     } while (i < l->bodyRows.size());
     return l;
+}
+
+// The title columns (the row numbers) are made as wide as their widest printed text, so a row number
+// or the 序号 title is never broken; the width comes from the other columns in proportion to theirs,
+// so the table keeps its width. At most a quarter of the table goes to them.
+void GridPrinter::widenTitleColumns(Layout &l, QPaintDevice *device) const
+{
+    const Sheet &s = *m_sheet;
+    const GridPrintSettings &g = m_settings;
+    int total = 0, others = 0;
+    for (const auto &pc : l.cols) {
+        total += pc.width;
+        if (pc.col < g.titleCol || pc.col >= g.titleCol + g.titleColCount)
+            others += pc.width;
+    }
+    int extra = 0;
+    for (auto &pc : l.cols) {
+        if (pc.col < g.titleCol || pc.col >= g.titleCol + g.titleColCount)
+            continue;
+        qreal widest = 0;
+        auto measure = [&](int r) {
+            const QString text = cellText(pc.col, r);
+            if (!text.isEmpty())
+                widest = std::max(widest, styleFont(l, styleFor(s, pc.col, r, StyleMask::Font), device).quickWidth(text));
+        };
+        for (int r : l.titleRows)
+            measure(r);
+        for (int r : l.bodyRows)
+            measure(r);
+        const int need = std::min(int(std::ceil(widest / 0.98)) + 2 * l.pad + 1, total / 4);
+        if (need > pc.width) {
+            extra += need - pc.width;
+            pc.width = need;
+        }
+    }
+    if (extra == 0 || others <= extra)
+        return;
+    int taken = 0;
+    Layout::PCol *lastOther = nullptr;
+    for (auto &pc : l.cols) {
+        if (pc.col >= g.titleCol && pc.col < g.titleCol + g.titleColCount)
+            continue;
+        const int cut = mulDiv(pc.width, extra, others);
+        pc.width -= cut;
+        taken += cut;
+        if (pc.width > 0)
+            lastOther = &pc;
+    }
+    if (lastOther)
+        lastOther->width -= extra - taken;
 }
 
 int GridPrinter::pageCount(QPrinter &printer) const
@@ -382,20 +620,19 @@ void GridPrinter::paintPage(QPainter &p, const Layout &l, int page) const
     QPaintDevice *device = p.device();
     std::unique_ptr<QTextLayout> tl;
 
-    auto drawText = [&](const QRect &rect, const QString &text, const QFont &font, Qt::Alignment align, bool wrap,
-                        const QColor &color) {
+    // Texts are laid out as the layout measured them, so nothing needs clipping.
+    auto drawText = [&](const QRectF &rect, const QString &text, const QFont &font, Qt::Alignment align,
+                        QTextOption::WrapMode wrap, const QColor &color) {
         const qreal h = layoutText(tl, text, font, device, rect.width(), wrap, align);
         qreal y = rect.top();
         if (align & Qt::AlignVCenter)
             y += (rect.height() - h) / 2;
         else if (align & Qt::AlignBottom)
             y += rect.height() - h;
-        p.save();
-        p.setClipRect(rect);
         p.setPen(color);
         tl->draw(&p, QPointF(rect.left(), y));
-        p.restore();
     };
+    const QColor black = toMono(Qt::black, g.monochrome);
 
     // Titles.
     int y = l.top;
@@ -403,31 +640,32 @@ void GridPrinter::paintPage(QPainter &p, const Layout &l, int page) const
         if (page > 0 && !m_titles[i].printOnAllPages)
             continue;
         const GridReportTitle &t = m_titles[i];
-        drawText(QRect(l.tableLeft, y, l.tableWidth, l.titleBands[size_t(i)]), t.text, t.font,
-                 (t.align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, false, toMono(Qt::black, g.monochrome));
+        drawText(QRect(l.tableLeft, y, l.tableWidth, l.titleBands[size_t(i)]), t.text, l.titleFonts[size_t(i)],
+                 (t.align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, QTextOption::WrapAtWordBoundaryOrAnywhere, black);
         y += l.titleBands[size_t(i)];
     }
 
     // Header lines sit at the bottom of the header band, footer lines at the top of the footer band.
-    auto drawBand = [&](const QList<GridPageItem> &items, int bandTop, int bandHeight, bool bottomAligned) {
-        int lines = 0, columns = 1;
-        qreal lineH = 0;
-        for (const GridPageItem &it : items) {
-            lines = std::max(lines, it.line);
-            columns = std::max(columns, it.column + 1);
-            lineH = std::max(lineH, QFontMetricsF(it.font, device).height());
-        }
-        const int blockTop = bottomAligned ? bandTop + bandHeight - l.pad - int(lines * lineH + 0.5) : bandTop + l.pad;
-        const int sectionW = l.tableWidth / columns;
-        for (const GridPageItem &it : items) {
-            const QRect r(l.tableLeft + it.column * sectionW, blockTop + int((it.line - 1) * lineH), sectionW,
-                          int(lineH + 0.999));
-            drawText(r, fillPlaceholders(it.text, page + 1, pages), it.font,
-                     (it.align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, false, toMono(Qt::black, g.monochrome));
+    auto drawBand = [&](const QList<GridPageItem> &items, const std::vector<BandItem> &placed, qreal linesTop) {
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const BandItem &b = placed[size_t(i)];
+            drawText(b.box.translated(l.tableLeft, linesTop), fillPlaceholders(items[i].text, page + 1, pages), b.font,
+                     (items[i].align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, b.wrap, black);
         }
     };
-    drawBand(m_header, y, l.headerBand, true);
-    drawBand(m_footer, l.paperH - l.bottom - l.footerBand, l.footerBand, false);
+    drawBand(m_header, l.headerItems, y + l.headerBand - l.pad - l.headerLinesHeight);
+    const int footerTop = l.paperH - l.bottom - l.footerBand;
+    drawBand(m_footer, l.footerItems, footerTop + l.pad);
+
+    if (m_showMargins) {
+        // Guides of the preview: the margins and the edges of the header and footer bands.
+        QPen guide(QColor(128, 128, 128), 0, Qt::DashLine);
+        p.setPen(guide);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(l.left, l.top, l.paperW - l.left - l.right, l.paperH - l.top - l.bottom));
+        p.drawLine(l.left, y + l.headerBand, l.paperW - l.right, y + l.headerBand);
+        p.drawLine(l.left, footerTop, l.paperW - l.right, footerTop);
+    }
 
     if (!m_sheet || l.cols.empty())
         return;
@@ -480,8 +718,9 @@ void GridPrinter::paintPage(QPainter &p, const Layout &l, int page) const
                                                                 : horizontalAlignment(alignStyle.horzAlign, text))
                 | verticalAlignment(alignStyle.vertAlign);
             const bool wrap = alignStyle.wrap() || g.wrapColumns.contains(pc.col);
-            drawText(cellRect.adjusted(l.pad, l.pad, -l.pad, -l.pad), text, fontOf(fontStyle), align, wrap,
-                     toMono(printColor(fontStyle.fontColor), g.monochrome));
+            const QRect inner = cellRect.adjusted(l.pad, l.pad, -l.pad, -l.pad);
+            const CellFit fit = fitCell(text, styleFont(l, fontStyle, device), std::max(1, inner.width()), wrap, device, tl);
+            drawText(inner, text, fit.font, align, fit.wrap, toMono(printColor(fontStyle.fontColor), g.monochrome));
         }
         ry += h;
     }
@@ -552,7 +791,7 @@ bool GridPrinter::exportPdf(const QString &path, QString *error) const
     return true;
 }
 
-void GridPrinter::preview(QWidget *parent, const std::function<bool(QWidget *)> &pageSetup)
+void GridPrinter::preview(QWidget *parent, const PreviewCommands &commands)
 {
     QPrinter printer(QPrinter::HighResolution);
     setupPrinter(printer);
@@ -563,54 +802,94 @@ void GridPrinter::preview(QWidget *parent, const std::function<bool(QWidget *)> 
     }
     dialog.setWindowTitle(QStringLiteral("打印预览 - %1").arg(m_settings.documentName));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter *pr) { render(*pr); });
+    QPrintPreviewWidget *widget = dialog.findChild<QPrintPreviewWidget *>();
 
-    // The preview's buttons in Chinese. Its own page-setup and print buttons give way: page setup opens
-    // the program's dialog and rebuilds the preview; printing and the orientation are commands and
-    // settings of their own. A close button ends the toolbar.
+    // The preview's buttons in Chinese. Its own page-setup and print buttons run the program's commands;
+    // the orientation is a page setting, so its buttons give way. Show margins, actual size and close
+    // are added.
     static const std::pair<const char *, const char *> kTexts[] = {
         {"Fit width", "适合宽度"},       {"Fit page", "适合页面"},     {"Zoom in", "放大"},
         {"Zoom out", "缩小"},            {"First page", "首页"},       {"Previous page", "上一页"},
         {"Next page", "下一页"},         {"Last page", "末页"},        {"Show single page", "单页"},
         {"Show facing pages", "双页"},   {"Show overview of all pages", "全部页面"}};
     auto qtText = [](const char *text) { return QCoreApplication::translate("QPrintPreviewDialog", text); };
-    QPrintPreviewWidget *widget = dialog.findChild<QPrintPreviewWidget *>();
-    for (QToolBar *bar : dialog.findChildren<QToolBar *>()) {
-        for (QAction *a : bar->actions()) {
-            const QString text = a->text();
-            if (text == qtText("Print") || text == qtText("Portrait") || text == qtText("Landscape")) {
+    auto retitle = [](QAction *a, const QString &text) {
+        a->setText(text);
+        a->setToolTip(text);
+    };
+    auto takeOver = [&](QAction *a, const QString &text, const std::function<void()> &run) {
+        QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+        retitle(a, text);
+        QObject::connect(a, &QAction::triggered, &dialog, run);
+    };
+    QToolBar *bar = dialog.findChild<QToolBar *>();
+    const QList<QAction *> actions = bar ? bar->actions() : QList<QAction *>();
+    for (QAction *a : actions) {
+        const QString text = a->text();
+        if (text == qtText("Portrait") || text == qtText("Landscape")) {
+            a->setVisible(false);
+        } else if (text == qtText("Print")) {
+            if (!commands.print)
                 a->setVisible(false);
-            } else if (text == qtText("Page setup")) {
-                if (!pageSetup) {
-                    a->setVisible(false);
-                    continue;
-                }
-                QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
-                a->setText(QStringLiteral("页面设置"));
-                a->setToolTip(QStringLiteral("页面设置"));
-                QObject::connect(a, &QAction::triggered, &dialog, [&] {
-                    if (!pageSetup(&dialog))
-                        return;
-                    setupPrinter(printer);
-                    if (widget) {
-                        widget->setOrientation(m_settings.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-                        widget->updatePreview();
-                    }
-                });
-            } else {
-                for (const auto &[english, chinese] : kTexts) {
-                    if (text == qtText(english)) {
-                        a->setText(QString::fromUtf8(chinese));
-                        a->setToolTip(QString::fromUtf8(chinese));
-                    }
-                }
+            else
+                takeOver(a, QStringLiteral("打印"), [&] { commands.print(&dialog); });
+        } else if (text == qtText("Page setup")) {
+            if (!commands.pageSetup) {
+                a->setVisible(false);
+                continue;
             }
+            takeOver(a, QStringLiteral("页面设置"), [&] {
+                if (!commands.pageSetup(&dialog))
+                    return;
+                setupPrinter(printer);
+                if (widget) {
+                    widget->setOrientation(m_settings.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+                    widget->updatePreview();
+                }
+            });
+        } else {
+            for (const auto &[english, chinese] : kTexts)
+                if (text == qtText(english))
+                    retitle(a, QString::fromUtf8(chinese));
         }
+    }
+    QStatusBar *status = new QStatusBar(&dialog);
+    status->setSizeGripEnabled(false);
+    QLabel *pageLabel = new QLabel(status);
+    status->addWidget(pageLabel, 1);
+    if (dialog.layout())
+        dialog.layout()->addWidget(status);
+    if (bar && widget) {
+        bar->addSeparator();
+        QAction *margins = bar->addAction(QStringLiteral("显示边距"));
+        margins->setToolTip(QStringLiteral("显示边距"));
+        margins->setCheckable(true);
+        QObject::connect(margins, &QAction::toggled, &dialog, [this, widget](bool on) {
+            setShowMargins(on);
+            widget->updatePreview();
+        });
+        QAction *actual = bar->addAction(QStringLiteral("实际大小"));
+        actual->setToolTip(QStringLiteral("按打印尺寸显示"));
+        QObject::connect(actual, &QAction::triggered, widget, [widget] { widget->setZoomFactor(1.0); });
         QAction *close = bar->addAction(QStringLiteral("关闭"));
         close->setToolTip(QStringLiteral("关闭"));
         QObject::connect(close, &QAction::triggered, &dialog, &QDialog::reject);
-        break;
+        // The page shown changes by the buttons, the page number field and scrolling.
+        auto showPage = [widget, pageLabel] {
+            pageLabel->setText(QStringLiteral("第 %1 页 共 %2 页    缩放 %3%")
+                                   .arg(widget->currentPage())
+                                   .arg(widget->pageCount())
+                                   .arg(qRound(widget->zoomFactor() * 100)));
+        };
+        QObject::connect(widget, &QPrintPreviewWidget::previewChanged, pageLabel, showPage);
+        QObject::connect(bar, &QToolBar::actionTriggered, pageLabel, showPage);
+        for (QLineEdit *edit : bar->findChildren<QLineEdit *>())
+            QObject::connect(edit, &QLineEdit::editingFinished, pageLabel, showPage);
+        if (auto *view = widget->findChild<QAbstractScrollArea *>())
+            QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, pageLabel, showPage);
     }
     dialog.exec();
+    setShowMargins(false);
 }
 
 bool GridPrinter::print(QWidget *parent)
@@ -625,6 +904,11 @@ bool GridPrinter::print(QWidget *parent)
     dialog.setFromTo(1, std::max(1, pages));
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    return printOn(printer);
+}
+
+bool GridPrinter::printOn(QPrinter &printer) const
+{
     // The dialog may have changed the paper; the report keeps its own.
     setupPrinter(printer);
     return render(printer);

@@ -7,7 +7,10 @@
 // not printed. With fit-to-width every printed column's width is scaled to width x W / (sum of printed
 // widths) by integer multiply-then-divide, W being the printable width, and the rounding remainder goes
 // to the last printed column whose width is above 0. Row heights then grow to show wrapped and
-// multi-line texts. Above the table come the report titles and the page header lines, at the bottom
+// multi-line texts. No printed text is ever cut: a cell's text that does not fit its width wraps and
+// its row grows; a number is first drawn smaller, down to 70 % of its size, and only past that breaks
+// onto more lines; the title columns are widened to their widest text (row numbers). Header and footer
+// items share their line by need and wrap rather than overlap. Above the table come the report titles and the page header lines, at the bottom
 // of the page the footer lines; "&[Page]", "&[Pages]" and "&[date]" in their texts are filled in per
 // page. The page layout comes from the printer's own settings, never from the sheet's stored page setup.
 #include "engine/sheet/Sheet.h"
@@ -16,11 +19,15 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QTextOption>
 #include <functional>
 #include <memory>
+#include <vector>
 
+class QPaintDevice;
 class QPrinter;
 class QPainter;
+class QTextLayout;
 class QWidget;
 
 namespace calvex {
@@ -103,20 +110,48 @@ public:
 
     // Writes the report into a PDF file.
     bool exportPdf(const QString &path, QString *error = nullptr) const;
-    // The preview window. `pageSetup` (optional) runs when the preview's page-setup button is pressed;
-    // when it returns true the settings may have changed and the preview is rebuilt at once.
-    void preview(QWidget *parent, const std::function<bool(QWidget *dialogParent)> &pageSetup = {});
+
+    // The commands behind the preview's page-setup and print buttons; a button without one is hidden.
+    struct PreviewCommands {
+        // Runs the page setup; true when the settings may have changed, and the preview is rebuilt.
+        std::function<bool(QWidget *dialogParent)> pageSetup;
+        std::function<void(QWidget *dialogParent)> print;
+    };
+    // The preview window: page number, previous and next page, zoom, show margins, page setup, print,
+    // actual (printed) size, close, and a status bar with the page shown and the page count.
+    void preview(QWidget *parent, const PreviewCommands &commands = {});
     // The system print dialog (copies, collation, page range 1..pages), then printing. False when the
     // dialog was cancelled or printing failed.
     bool print(QWidget *parent);
+    // Prints on a printer chosen and set up by the caller (name, copies, page range): the report's
+    // paper and orientation are put back on it first. False when printing failed.
+    bool printOn(QPrinter &printer) const;
+    // Dashed guides of the margins and bands on the pages (the preview's 显示边距); never on paper.
+    void setShowMargins(bool show) { m_showMargins = show; }
 
     // Whether the system has a printer at all.
     static bool printerInstalled();
 
     struct Layout;
+    struct PrintFont;
+    struct BandItem;
+    // How a cell's text is set: the font (a number may be drawn smaller), its wrapping and its height.
+    struct CellFit {
+        QFont font;
+        QTextOption::WrapMode wrap;
+        qreal height;
+    };
+    // A number too wide for its cell is drawn down to this fraction of its size before it breaks.
+    static constexpr qreal kMinNumberScale = 0.7;
 
 private:
     std::unique_ptr<Layout> layout(QPrinter &printer) const;
+    static CellFit fitCell(const QString &text, PrintFont &font, qreal avail, bool wrapColumn, QPaintDevice *device,
+                           std::unique_ptr<QTextLayout> &tl);
+    PrintFont &styleFont(const Layout &l, const CellStyle &style, QPaintDevice *device) const;
+    void layoutBand(Layout &l, const QList<GridPageItem> &items, double mmHeight, int widestPage, QPaintDevice *device,
+                    std::vector<BandItem> &placed, qreal &linesHeight, int &bandHeight) const;
+    void widenTitleColumns(Layout &l, QPaintDevice *device) const;
     void paintPage(QPainter &painter, const Layout &l, int page) const;
     QColor background(int col, int row) const;
     QString cellText(int col, int row) const;
@@ -128,6 +163,7 @@ private:
     QList<GridPageItem> m_header, m_footer;
     CellColorFunction m_cellColor;
     QDate m_date;
+    bool m_showMargins = false;
 };
 
 } // namespace calvex

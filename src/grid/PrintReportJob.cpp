@@ -134,18 +134,20 @@ bool PrintReportJob::prepareRows(int firstRow, int lastRow)
     return finish(rep.copied, rep.message, rep.lastRow);
 }
 
-void PrintReportJob::preview(QWidget *parent, const std::function<bool(QWidget *)> &pageSetup)
+void PrintReportJob::preview(QWidget *parent, const std::function<bool(QWidget *)> &pageSetup,
+                             const std::function<void(QWidget *)> &print)
 {
-    std::function<bool(QWidget *)> setup;
+    GridPrinter::PreviewCommands commands;
+    commands.print = print;
     if (pageSetup) {
-        setup = [this, pageSetup](QWidget *dialogParent) {
+        commands.pageSetup = [this, pageSetup](QWidget *dialogParent) {
             if (!pageSetup(dialogParent))
                 return false;
             ApplyPageSettings();
             return true;
         };
     }
-    m_printer.preview(parent, setup);
+    m_printer.preview(parent, commands);
 }
 
 } // namespace calvex

@@ -50,8 +50,9 @@ public:
     int lastRow() const { return m_lastRow; }
 
     // The preview; its page-setup button runs `pageSetup` and, when that returns true (the settings
-    // were written), applies the new settings and rebuilds the preview.
-    void preview(QWidget *parent, const std::function<bool(QWidget *)> &pageSetup);
+    // were written), applies the new settings and rebuilds the preview; its print button runs `print`.
+    void preview(QWidget *parent, const std::function<bool(QWidget *)> &pageSetup,
+                 const std::function<void(QWidget *)> &print = {});
     bool print(QWidget *parent) { return m_printer.print(parent); }
     bool exportPdf(const QString &path, QString *error) { return m_printer.exportPdf(path, error); }
 

@@ -1,5 +1,7 @@
 #include "app/about/PlainTextPrinter.h"
 
+#include "grid/FontSubstitutes.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -55,7 +57,8 @@ bool PlainTextPrinter::print(QPrinter &printer, const QStringList &textLines)
         return false;
     const qreal scale = qreal(printer.resolution()) / kUnitsPerInch;
     painter.scale(scale, scale);
-    QFont font(QStringLiteral("宋体"));
+    // 宋体 as it prints, so the PDF's text reads back exactly.
+    QFont font = printFont(QFont(QStringLiteral("宋体")));
     font.setPixelSize(33);   // about 8 points at 300 units per inch, inside the 40-unit line
     painter.setFont(font);
     painter.setPen(Qt::black);

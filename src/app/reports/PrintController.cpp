@@ -33,9 +33,21 @@ bool prepareJob(TFrmChild *child, PrintReportJob &job, Target target, int firstR
     return firstRow < 0 ? job.prepare() : job.prepareRows(firstRow, lastRow);
 }
 
+// Printing from the preview: the same report through the system print dialog, once a printer exists.
+void printFromPreview(PrintReportJob &job, QWidget *dialogParent)
+{
+    if (!GridPrinter::printerInstalled()) {
+        MessageBoxes::warning(dialogParent, PrintController::noPrinterText(), PrintController::noPrinterCaption());
+        return;
+    }
+    job.print(dialogParent);
+}
+
 void runPreview(TFrmChild *child, PrintReportJob &job)
 {
-    job.preview(child, [](QWidget *dialogParent) { return TFrmPageSet::execute(dialogParent); });
+    job.preview(
+        child, [](QWidget *dialogParent) { return TFrmPageSet::execute(dialogParent); },
+        [&job](QWidget *dialogParent) { printFromPreview(job, dialogParent); });
 }
 
 } // namespace

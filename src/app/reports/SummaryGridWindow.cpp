@@ -1,6 +1,8 @@
 #include "app/reports/SummaryGridWindow.h"
 
 #include "app/reports/ExcelExportCommand.h"
+#include "app/reports/PrintController.h"
+#include "app/shell/MessageBoxes.h"
 #include "engine/excel/ExcelExport.h"
 #include "engine/sheet/ProjectHeader.h"
 #include "engine/sheet/SheetDocument.h"
@@ -262,12 +264,23 @@ void SummaryGridWindow::setupPreviewItems()
 void SummaryGridWindow::TBbtnPreviewClick()
 {
     setupPreviewItems();
-    EjunGridPrinter1.preview(this);
+    GridPrinter::PreviewCommands commands;
+    commands.print = [this](QWidget *dialogParent) { printReport(dialogParent); };
+    EjunGridPrinter1.preview(this, commands);
 }
 
 void SummaryGridWindow::TBbtnPrintClick()
 {
-    EjunGridPrinter1.print(this);
+    printReport(this);
+}
+
+void SummaryGridWindow::printReport(QWidget *dialogParent)
+{
+    if (!GridPrinter::printerInstalled()) {
+        MessageBoxes::warning(dialogParent, PrintController::noPrinterText(), PrintController::noPrinterCaption());
+        return;
+    }
+    EjunGridPrinter1.print(dialogParent);
 }
 
 void SummaryGridWindow::TBbtnExcelClick()

@@ -53,6 +53,7 @@ public:
     // document (or, with none open, of the document the report was built from).
     void setupPreviewItems();
     void TBbtnPreviewClick();
+    // The system print dialog, then printing; without any printer the no-printer message.
     void TBbtnPrintClick();
     void TBbtnExcelClick();
     // Writes the report as a workbook; a failure is reported through the host. True when written.
@@ -78,6 +79,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void printReport(QWidget *dialogParent);
+
     ActiveDocumentLink m_link;
     PrintLayout m_layout;
     bool m_lime;

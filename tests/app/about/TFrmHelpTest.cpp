@@ -5,6 +5,7 @@
 #include "app/about/TAboutBox.h"
 #include "app/about/TFrmHelp.h"
 #include "engine/config/IniFile.h"
+#include "support/PdfProbe.h"
 #include "support/TestRegistry.h"
 
 #include <QDesktopServices>
@@ -155,6 +156,39 @@ private Q_SLOTS:
         h.MemoRule->setPlainText(numberedLines(lines).join(u'\n'));
         h.BtnPrint->click();
         QCOMPARE(pdfPageCount(h.pdf + QStringLiteral(".pdf")), pages);
+    }
+
+    // Each printed help page reads back from the PDF as the window shows it: ideographs, digits after
+    // letters (m2, C30), full-width signs. Blanks and line breaks aside, the text is the memo's.
+    void printedHelpTextIsExact_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("帮助") << 0;
+        QTest::newRow("约定计算规则") << 1;
+        QTest::newRow("更新说明") << 2;
+    }
+    void printedHelpTextIsExact()
+    {
+        QFETCH(int, page);
+        QTemporaryDir dir;
+        PdfHelp h;
+        h.pdf = dir.filePath(QStringLiteral("help"));
+        h.PageControl1->setCurrentIndex(page);
+        const QPlainTextEdit *memo = page == 0 ? h.MemoHelp : page == 1 ? h.MemoRule : h.MemoUpdate;
+        if (page == 1) // the rules page gains lines that caught faults: letters followed by digits
+            h.MemoRule->appendPlainText(QStringLiteral("C30混凝土 m2 m3 L1*4.1[长] 工程量 页 角钢 门窗（见附表）：合计"));
+        h.BtnPrint->click();
+        static const QRegularExpression blanks(QStringLiteral("\\s+"));
+        const QString printed = test::pdfText(h.pdf + QStringLiteral(".pdf")).remove(blanks);
+        const QString shown = memo->toPlainText().remove(blanks);
+        QVERIFY(!shown.isEmpty());
+        if (printed != shown) {
+            qsizetype i = 0;
+            while (i < printed.size() && i < shown.size() && printed[i] == shown[i])
+                ++i;
+            QFAIL(qPrintable(QStringLiteral("differs at %1: printed \"%2\" shown \"%3\"")
+                                 .arg(i).arg(printed.mid(i, 20), shown.mid(i, 20))));
+        }
     }
 
     void aboutBox()

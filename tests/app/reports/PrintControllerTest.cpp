@@ -1,6 +1,8 @@
 // The print commands of a document window: the PDF of the active document (with the recalculation
 // before it), nothing printable, the no-printer message, and the preview whose page-setup button
 // writes the settings and rebuilds the open preview at once.
+#include "support/PdfProbe.h"
+#include "support/PreviewProbe.h"
 #include "support/TestRegistry.h"
 
 #include "app/reports/PrintController.h"
@@ -18,9 +20,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -36,10 +40,7 @@ namespace {
 
 QString pdfText(const QString &pdf)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC).replace(QChar(0x2EDA), QChar(0x9875));
+    return test::pdfText(pdf);
 }
 
 } // namespace
@@ -100,7 +101,7 @@ private Q_SLOTS:
         QVERIFY(PrintController::exportPdfTo(child, pdf));
         const QString text = pdfText(pdf);
         QVERIFY2(text.contains(QStringLiteral("办公楼工程量计算表")), qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("工程名称:办公楼")));
+        QVERIFY(text.contains(QStringLiteral("工程名称：办公楼")));
         QVERIFY(text.contains(QStringLiteral("混凝土12")));
         // Recalc is on by default: the quantities were computed before printing.
         QCOMPARE(sheet().text(Col::Quantity, 12), QStringLiteral("36"));
@@ -127,6 +128,68 @@ private Q_SLOTS:
         PrintController::print(child);
         QCOMPARE(script.texts, QStringList{PrintController::noPrinterText()});
         QCOMPARE(sheet().text(Col::Quantity, 1), QString()); // stopped before anything was prepared
+    }
+
+    // The preview's buttons and status bar: next page moves the page shown, show margins draws the
+    // guides, actual size zooms to 100 %, print goes on to the print dialog (or, without a printer, to
+    // the no-printer message), close ends it.
+    void previewButtonsAndStatusBar()
+    {
+        layOut(90);
+        QStringList buttons;
+        QString statusFirst, statusNext;
+        QImage plain, withMargins;
+        qreal zoom = 0;
+        bool printDialogOpened = false;
+        int step = 0;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *dialog = qobject_cast<QPrintDialog *>(modal)) {
+                printDialogOpened = true;
+                dialog->reject();
+                return;
+            }
+            auto *preview = qobject_cast<QPrintPreviewDialog *>(modal);
+            if (!preview || step++ != 0)
+                return;
+            poll.stop();
+            buttons = test::previewButtons(preview);
+            statusFirst = test::previewStatus(preview);
+            plain = test::previewPages(preview);
+            test::previewAction(preview, QStringLiteral("显示边距"))->trigger();
+            withMargins = test::previewPages(preview);
+            test::previewAction(preview, QStringLiteral("下一页"))->trigger();
+            QTest::qWait(50);
+            statusNext = test::previewStatus(preview);
+            test::previewAction(preview, QStringLiteral("实际大小"))->trigger();
+            zoom = preview->findChild<QPrintPreviewWidget *>()->zoomFactor();
+            const QString dir = qEnvironmentVariable("CALVEX_SCREENSHOTS");
+            if (!dir.isEmpty())
+                preview->grab().save(dir + QStringLiteral("/sheet-preview.png"));
+            poll.start(20);
+            test::previewAction(preview, QStringLiteral("打印"))->trigger();
+            test::previewAction(preview, QStringLiteral("关闭"))->trigger();
+        });
+        poll.start(20);
+        PrintController::preview(child);
+        poll.stop();
+        for (const char *b : {"上一页", "下一页", "放大", "缩小", "显示边距", "页面设置", "打印", "实际大小", "关闭"})
+            QVERIFY2(buttons.contains(QString::fromUtf8(b)), qPrintable(buttons.join(u',')));
+        QVERIFY(!buttons.contains(QStringLiteral("Print")));
+        const auto pages = QRegularExpression(QStringLiteral("第 1 页 共 (\\d+) 页")).match(statusFirst);
+        QVERIFY2(pages.hasMatch(), qPrintable(statusFirst));
+        QVERIFY(pages.captured(1).toInt() >= 2);
+        QVERIFY2(statusNext.startsWith(QStringLiteral("第 2 页 共 %1 页").arg(pages.captured(1))), qPrintable(statusNext));
+        QVERIFY(plain != withMargins);
+        QCOMPARE(zoom, 1.0);
+        if (GridPrinter::printerInstalled()) {
+            QVERIFY(printDialogOpened);
+            QVERIFY(script.texts.isEmpty());
+        } else {
+            QVERIFY(!printDialogOpened);
+            QCOMPARE(script.texts, QStringList{PrintController::noPrinterText()});
+        }
     }
 
     void previewPageSetupRebuilds()

@@ -7,6 +7,8 @@
 #include "app/reports/TFrmTotalVar.h"
 #include "engine/excel/WorkbookFile.h"
 #include "engine/util/NumberText.h"
+#include "support/PdfProbe.h"
+#include "support/PreviewProbe.h"
 #include "support/TestRegistry.h"
 
 #include <QFile>
@@ -160,6 +162,84 @@ private Q_SLOTS:
         w.setupPreviewItems();
         QCOMPARE(w.EjunGridPrinter1.pageHeader().first().text, QStringLiteral("工程名称："));
         QVERIFY(w.EjunGridPrinter1.pageFooter().isEmpty());
+    }
+
+    // The summary previews carry the same buttons as the sheet's, page setup aside, and a status bar.
+    void previewButtons_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("classified summary") << 0;
+        QTest::newRow("summary items") << 1;
+        QTest::newRow("direct cost") << 2;
+    }
+    void previewButtons()
+    {
+        QFETCH(int, kind);
+        LinkedDocument d;
+        fillDocument(d.doc, kRows);
+        d.doc.sheet().setText(11, 0, QStringLiteral("甲工程|建设方|张三|T|0|1|1|0.##"));
+        auto w = makeWindow(kind, d.link());
+        QStringList buttons;
+        QString status;
+        onModal<QPrintPreviewDialog>([&](QPrintPreviewDialog *p) {
+            test::previewPages(p);
+            buttons = test::previewButtons(p);
+            status = test::previewStatus(p);
+            const QString dir = qEnvironmentVariable("CALVEX_SCREENSHOTS");
+            if (!dir.isEmpty())
+                p->grab().save(dir + QStringLiteral("/summary-preview-%1.png").arg(kind));
+            test::previewAction(p, QStringLiteral("关闭"))->trigger();
+        });
+        w->TBbtnPreview->trigger();
+        for (const char *b : {"上一页", "下一页", "放大", "缩小", "显示边距", "打印", "实际大小", "关闭"})
+            QVERIFY2(buttons.contains(QString::fromUtf8(b)), qPrintable(buttons.join(u',')));
+        QVERIFY(!buttons.contains(QStringLiteral("页面设置")));
+        QVERIFY2(status.startsWith(QStringLiteral("第 1 页 共 1 页")), qPrintable(status));
+    }
+
+    // A quantity, price or total wider than its column prints whole, inside its cell, in every report.
+    void wideNumbersPrintWhole_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("classified summary") << 0;
+        QTest::newRow("summary items") << 1;
+        QTest::newRow("direct cost") << 2;
+    }
+    void wideNumbersPrintWhole()
+    {
+        QFETCH(int, kind);
+        LinkedDocument d;
+        fillDocument(d.doc, {
+            {"1-1", "混凝土工程一层二层土方", "一层", "", "", "123456789.012345", "m3", "98765.43", "12193263111.26", "SUJ"},
+            {"1-2", "长度页角门窗", "二层", "", "", "35.08704", "m2", "12345678.9", "433148946.66", "SUJ"},
+            {"", "基础", "", "", "SUB\n一层=123456789.012345\n二层=35.08704", "", "\nm3\nm2", "", "", "SUB"},
+        });
+        d.doc.sheet().setText(11, 0, QStringLiteral("甲工程"));
+        auto w = makeWindow(kind, d.link());
+        if (kind == 1) // the SUJ items: the rows as they stand
+            static_cast<TFrmTotalVar *>(w.get())->RadBtnSUJ->click();
+        w->setupPreviewItems();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+        QVERIFY(w->EjunGridPrinter1.exportPdf(pdf));
+        QCOMPARE(pdfPages(pdf), 1);
+        const QList<PdfWord> words = pdfWords(pdf, 1);
+        const QList<PdfRule> rules = pdfRules(pdf, 1);
+        const QStringList crossing = wordsCrossingRules(words, rules);
+        QVERIFY2(crossing.isEmpty(), qPrintable(crossing.join(u'\n')));
+        const PdfTable table = pdfTable(words, rules);
+        const Sheet &report = w->report();
+        QCOMPARE(table.rows.size(), report.rowCount());
+        for (int r = 0; r < report.rowCount(); ++r) {
+            QStringList expected;
+            for (int c = 0; c < 7; ++c)
+                expected << (c == 0 && r > 0 ? QString::number(r) : report.text(c, r).remove(u' '));
+            QCOMPARE(table.rows[r], expected);
+        }
+        QString all;
+        for (const QStringList &row : table.rows)
+            all += row.join(QString());
+        QVERIFY(all.contains(QStringLiteral("123456789.012")));
     }
 
     // The preview draws the report: the direct cost bill renders into a PDF with its title.

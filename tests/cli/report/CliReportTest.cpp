@@ -155,9 +155,8 @@ private Q_SLOTS:
         QVERIFY(info.out.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))));
         const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                                                                QStringLiteral("1"), pdf, QStringLiteral("-")})
-                                 .out.normalized(QString::NormalizationForm_KC)
-                                 .replace(QChar(0x2EDA), QChar(0x9875));
-        for (const char *expected : {"工程量计算表", "建设单位:某建设单位", "工程名称:住宅楼工程", "第1页 共2页", "编制人:张三"})
+                                 .out;
+        for (const char *expected : {"工程量计算表", "建设单位：某建设单位", "工程名称：住宅楼工程", "第1页 共2页", "编制人：张三"})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     }
 };

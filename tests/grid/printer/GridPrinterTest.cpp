@@ -1,11 +1,14 @@
 // The grid printer: PDFs of a sheet checked with pdftotext/pdfinfo (titles, header and footer items,
 // page counter, repeated header row, hidden columns, orientation), column fitting and row heights.
+#include "support/PdfProbe.h"
 #include "support/TestRegistry.h"
 
 #include "engine/sheet/RowKinds.h"
 #include "engine/sheet/SheetDocument.h"
+#include "grid/FontSubstitutes.h"
 #include "grid/GridPrinter.h"
 
+#include <QFontMetricsF>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -13,67 +16,19 @@
 #include <QTest>
 
 using namespace calvex;
+using calvex::test::pdfPages;
+using calvex::test::pdfPageSize;
 
 namespace {
 
-QString runTool(const QString &tool, const QStringList &args)
-{
-    QProcess p;
-    p.start(tool, args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// pdftotext reads some ideographs of the embedded CJK fonts back as the radicals that share their
-// glyphs (工 as U+2F2F, 页 as U+2EDA); fold those back before comparing.
-QString foldRadicals(const QString &text)
-{
-    static const QHash<QChar, QChar> supplement{
-        {QChar(0x2EDA), QChar(0x9875)}, // 页
-        {QChar(0x2ED3), QChar(0x957F)}, // 长
-        {QChar(0x2ED4), QChar(0x95E8)}, // 门
-        {QChar(0x2EC5), QChar(0x89C1)}, // 见
-        {QChar(0x2EC6), QChar(0x89D2)}, // 角
-        {QChar(0x2EC9), QChar(0x8D1D)}, // 贝
-        {QChar(0x2ECB), QChar(0x8F66)}, // 车
-        {QChar(0x2EE9), QChar(0x9EC4)}, // 黄
-        {QChar(0x2EC4), QChar(0x897F)}, // 西
-        {QChar(0x2EA0), QChar(0x6C11)}, // 民
-    };
-    QString out = text.normalized(QString::NormalizationForm_KC);
-    for (QChar &c : out)
-        c = supplement.value(c, c);
-    return out;
-}
-
-// Whether the extracted text holds `expected` (both folded alike).
 bool has(const QString &text, const QString &expected)
 {
-    return text.contains(foldRadicals(expected));
+    return text.contains(expected);
 }
 
 QString pdfText(const QString &pdf, int page = 0)
 {
-    QStringList args{QStringLiteral("-layout")};
-    if (page > 0)
-        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
-    args << pdf << QStringLiteral("-");
-    return foldRadicals(runTool(QStringLiteral("pdftotext"), args));
-}
-
-int pdfPages(const QString &pdf)
-{
-    const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
-    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-QSizeF pdfPageSize(const QString &pdf)
-{
-    const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
-    const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
-    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+    return test::pdfText(pdf, page, true);
 }
 
 // A new sheet with `rows` data rows: item name "项目r", formula "r*2".
@@ -231,11 +186,44 @@ private Q_SLOTS:
         const int paperW = probe.pageLayout().fullRectPixels(dpi).width();
         const int printable = paperW - int(leftMM * dpi / 25.4 + 0.5) - int(rightMM * dpi / 25.4 + 0.5);
         QCOMPARE(sumPrinted, printable);
-        // Each width is proportional; the last one also takes the rounding remainder.
-        for (int i = 0; i < cols.size(); ++i) {
-            const double exact = double(doc.sheet().colWidth(cols[i].first)) * printable / sumSheet;
-            QVERIFY(qAbs(cols[i].second - exact) <= (i + 1 == cols.size() ? cols.size() : 1));
+        // The row-number column is at least its proportional width, and wide enough for its widest
+        // number; the other columns share the rest in proportion, the last one also taking the
+        // rounding remainder.
+        const double scaledFirst = double(doc.sheet().colWidth(0)) * printable / sumSheet;
+        QVERIFY(cols[0].second >= int(scaledFirst));
+        const int rest = printable - cols[0].second;
+        const int restSheet = sumSheet - doc.sheet().colWidth(0);
+        for (int i = 1; i < cols.size(); ++i) {
+            const double exact = double(doc.sheet().colWidth(cols[i].first)) * rest / restSheet;
+            QVERIFY2(qAbs(cols[i].second - exact) <= (i + 1 == cols.size() ? cols.size() : 2),
+                     qPrintable(QStringLiteral("column %1: %2, proportional %3").arg(cols[i].first).arg(cols[i].second).arg(exact)));
         }
+    }
+
+    // The row-number column grows to its widest printed number (and its title) when the fitted width
+    // is too narrow; the table keeps its width.
+    void rowNumberColumnFitsWidestNumber()
+    {
+        SheetDocument doc;
+        fillSheet(doc, 3);
+        doc.sheet().setText(0, 2, QStringLiteral("5169912"));
+        GridPrinter printer;
+        printer.setSheet(&doc.sheet());
+        printer.settings().landscape = false;
+        QPrinter probe(QPrinter::HighResolution);
+        printer.setupPrinter(probe);
+        const QList<QPair<int, int>> cols = printer.printedColumns(probe);
+        int sum = 0, sumSheet = 0;
+        for (const auto &c : cols) {
+            sum += c.second;
+            sumSheet += doc.sheet().colWidth(c.first);
+        }
+        const int proportional = doc.sheet().colWidth(0) * sum / sumSheet;
+        QFont font(doc.sheet().defaultStyle().fontName);
+        font.setPointSizeF(std::abs(doc.sheet().defaultStyle().fontHeight) * 72.0 / 96);
+        const qreal needed = QFontMetricsF(printFont(font), &probe).horizontalAdvance(QStringLiteral("5169912"));
+        QVERIFY2(needed > proportional, "the fixture must not fit the proportional width");
+        QVERIFY2(cols[0].second > needed, qPrintable(QStringLiteral("%1 < %2").arg(cols[0].second).arg(needed)));
     }
 
     void wrappedRowsGrow()

@@ -1,5 +1,6 @@
 // A print job end to end: the header string becomes title, page header and footer; the print options
 // and the page settings of the configuration reach the PDF; nothing printable is reported.
+#include "support/PdfProbe.h"
 #include "support/TestRegistry.h"
 
 #include "engine/config/IniFile.h"
@@ -22,34 +23,17 @@ namespace {
 
 QString run(const QString &tool, const QStringList &args)
 {
-    QProcess p;
-    p.start(tool, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// pdftotext reads some ideographs back as radicals sharing their glyphs; NFKC folds those (and
-// full-width colons), the few supplement radicals our texts use are mapped by hand.
-QString fold(QString text)
-{
-    text = text.normalized(QString::NormalizationForm_KC);
-    text.replace(QChar(0x2EDA), QChar(0x9875)); // 页
-    text.replace(QChar(0x2ED3), QChar(0x957F)); // 长
-    return text;
+    return test::runTool(tool, args);
 }
 
 QString pdfText(const QString &pdf, int page = 0)
 {
-    QStringList args{QStringLiteral("-layout")};
-    if (page > 0)
-        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
-    return fold(run(QStringLiteral("pdftotext"), args << pdf << QStringLiteral("-")));
+    return test::pdfText(pdf, page, true);
 }
 
 int pdfPages(const QString &pdf)
 {
-    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {pdf}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
+    return test::pdfPages(pdf);
 }
 
 void draft(SheetDocument &doc, int rows, const QString &header)
@@ -108,14 +92,14 @@ private Q_SLOTS:
         for (int page = 1; page <= pages; ++page) {
             const QString text = pdfText(pdf, page);
             for (const QString &p : present)
-                QVERIFY2(text.contains(fold(p)), qPrintable(p));
+                QVERIFY2(text.contains((p)), qPrintable(p));
             for (const QString &a : absent)
-                QVERIFY2(!text.contains(fold(a)), qPrintable(a));
-            QVERIFY(text.contains(fold(QStringLiteral("第%1页 共%2页").arg(page).arg(pages))));
-            QVERIFY(text.contains(fold(QStringLiteral("计算公式"))));
+                QVERIFY2(!text.contains((a)), qPrintable(a));
+            QVERIFY(text.contains((QStringLiteral("第%1页 共%2页").arg(page).arg(pages))));
+            QVERIFY(text.contains((QStringLiteral("计算公式"))));
         }
         // PrintRep reached the paper, the remark kept its "*".
-        QVERIFY(pdfText(pdf, 1).contains(fold(QStringLiteral("1×2÷4[长*宽]"))));
+        QVERIFY(pdfText(pdf, 1).contains((QStringLiteral("1×2÷4[长*宽]"))));
         QVERIFY(host.messages.isEmpty());
     }
 

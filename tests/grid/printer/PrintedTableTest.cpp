@@ -1,0 +1,172 @@
+// What the quantity table hands over: a print job's PDF read back cell by cell through its ruling lines
+// and its text layer, in landscape and portrait. Every text comes back exactly as the sheet holds it
+// (wide quantities, 5-digit row numbers, ideographs that share glyphs with radicals, digits after
+// letters, full-width signs, long remarks), no word crosses a ruling line, and a long project name in
+// the page header is printed whole.
+#include "support/PdfProbe.h"
+#include "support/TestRegistry.h"
+
+#include "engine/config/IniFile.h"
+#include "engine/config/Settings.h"
+#include "engine/sheet/ProjectHeader.h"
+#include "engine/sheet/RowKinds.h"
+#include "engine/sheet/SheetDocument.h"
+#include "grid/PrintReportJob.h"
+
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace calvex;
+using namespace calvex::test;
+
+namespace {
+
+// Ideographs whose glyphs some CJK faces share with Kangxi radicals, in words a draft uses.
+const QString kIdeographs = QStringLiteral("工程一层二层土方口面积高度小计长度页角钢门窗见方车库黄砂大人木水火石米日月山立田用金里走");
+const QString kLongProjectName = QStringLiteral(
+    "某市高新技术产业开发区创新大道东侧地块综合楼及地下车库、配套用房、室外附属工程（一期）土建与安装工程");
+
+struct DraftRow {
+    QString number, code, name, part, variable, formula, quantity, unit, remark;
+};
+
+// The rows of the draft: every fault seen on paper once, then ordinary rows to fill pages.
+QList<DraftRow> draftRows()
+{
+    QList<DraftRow> rows{
+        {{}, "C30", kIdeographs, "一层", "L1", "L1*4.1[长]", "35.08704", "m2", "（见附表）：门窗"},
+        {{}, "A4-12", "砖墙", "二层", "", "0.24*(3.0-0.12)*(24.6+12.5)*2", "29.68704", "m3", ""},
+        {"51699", "B2", "钢筋", "基础", "", "123456.123456", "123456.123456", "t", ""},
+        {{}, "B3", "大体积混凝土", "基础", "", "123456789012000", "123456789012000", "m3", ""},
+        {{}, "D1", "抹灰", "全楼", "", "12.5*3", "37.5", "m2",
+         "[内墙面]抹灰按设计图示尺寸以面积计算，扣除墙裙、门窗洞口及单个大于0.3m2的孔洞面积，门窗洞口侧壁面积不增加"},
+        {{}, "E7", "屋面防水", "屋面", "S1", "S1*1.05", "公式错误", "m2", "C20细石"},
+    };
+    for (int i = 0; i < 40; ++i)
+        rows.append({{}, QStringLiteral("1-%1").arg(i), QStringLiteral("项目%1").arg(i), QStringLiteral("一层"), {},
+                     QStringLiteral("%1*2").arg(i), QString::number(i * 2), QStringLiteral("m"), {}});
+    return rows;
+}
+
+QString cell(const DraftRow &r, int col)
+{
+    switch (col) {
+    case Col::Code: return r.code;
+    case Col::Name: return r.name;
+    case Col::Part: return r.part;
+    case Col::Variable: return r.variable;
+    case Col::Formula: return r.formula;
+    case Col::Quantity: return r.quantity;
+    case Col::Unit: return r.unit;
+    case Col::Remark: return r.remark;
+    default: return {};
+    }
+}
+
+void writeDraft(SheetDocument &doc, const QList<DraftRow> &rows)
+{
+    doc.applyNewSheetTemplate();
+    Sheet &s = doc.sheet();
+    s.beginUpdate();
+    s.setRowCount(int(rows.size()) + 1);
+    for (int i = 0; i < rows.size(); ++i) {
+        const DraftRow &r = rows[i];
+        if (!r.number.isEmpty())
+            s.setText(0, i + 1, r.number);
+        for (int c : {Col::Code, Col::Name, Col::Part, Col::Variable, Col::Formula, Col::Quantity, Col::Unit, Col::Remark})
+            s.setText(c, i + 1, cell(r, c));
+    }
+    ProjectHeader h;
+    h.projectName = kLongProjectName;
+    h.preparedBy = QStringLiteral("张三");
+    h.printPreparedBy = QStringLiteral("1");
+    h.write(s);
+    s.endUpdate();
+}
+
+} // namespace
+
+class PrintedTableTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsSet("CALVEX_KEEP_PDF")) {
+            m_dir.setAutoRemove(false);
+            qInfo("PDFs in %s", qPrintable(m_dir.path()));
+        }
+    }
+
+    void tableReadsBackExactly_data()
+    {
+        QTest::addColumn<int>("orientation"); // [PageInfo] Orientation: 0 landscape, 1 portrait
+        QTest::newRow("landscape") << 0;
+        QTest::newRow("portrait") << 1;
+    }
+    void tableReadsBackExactly()
+    {
+        QFETCH(int, orientation);
+        const QString ini = m_dir.filePath(QStringLiteral("ZorqConfig%1.ini").arg(orientation));
+        QVERIFY(IniFile(ini).writeString(QStringLiteral("PageInfo"), QStringLiteral("Orientation"), QString::number(orientation)));
+        SheetDocument doc;
+        const QList<DraftRow> rows = draftRows();
+        writeDraft(doc, rows);
+        Settings settings;
+        PrintReportJob job(doc.sheet(), settings, ini, nullptr);
+        QVERIFY(job.prepare());
+        QPrinter probe(QPrinter::HighResolution);
+        job.printer().setupPrinter(probe);
+        QList<int> columns;
+        for (const auto &c : job.printer().printedColumns(probe))
+            columns << c.first;
+        QCOMPARE(columns, (QList<int>{0, Col::Code, Col::Name, Col::Part, Col::Variable, Col::Formula, Col::Quantity,
+                                      Col::Unit, Col::Remark}));
+        const QString pdf = m_dir.filePath(QStringLiteral("table%1.pdf").arg(orientation));
+        QVERIFY(job.exportPdf(pdf, nullptr));
+        const int pages = pdfPages(pdf);
+        QVERIFY(pages >= 2);
+
+        QStringList header;
+        for (int c : columns)
+            header << doc.sheet().text(c, 0);
+        QList<QStringList> printed;
+        static const QRegularExpression counter(QStringLiteral("^(第\\d+页|共\\d+页)$"));
+        for (int page = 1; page <= pages; ++page) {
+            const QList<PdfWord> words = pdfWords(pdf, page);
+            const QList<PdfRule> rules = pdfRules(pdf, page);
+            const QStringList crossing = wordsCrossingRules(words, rules);
+            QVERIFY2(crossing.isEmpty(), qPrintable(QStringLiteral("page %1: ").arg(page) + crossing.join(u'\n')));
+
+            const PdfTable table = pdfTable(words, rules);
+            QVERIFY(table.rows.size() > 1);
+            QCOMPARE(table.rows.first(), header); // the header row repeats on every page
+            for (qsizetype r = 1; r < table.rows.size(); ++r)
+                if (!table.rows[r].join(QString()).isEmpty()) // blank rows fill the page
+                    printed << table.rows[r];
+
+            // Above the table: the title and the whole project name; the page counter beside it.
+            QList<PdfWord> above, counters;
+            for (const PdfWord &w : table.outside) {
+                if (w.box.bottom() > table.ys.first())
+                    continue;
+                (counter.match(w.text).hasMatch() ? counters : above) << w;
+            }
+            QCOMPARE(joinWords(above), QStringLiteral("工程量计算表工程名称：") + kLongProjectName);
+            QCOMPARE(joinWords(counters), QStringLiteral("第%1页共%2页").arg(page).arg(pages));
+        }
+        QCOMPARE(printed.size(), rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QStringList expected;
+            for (int c : columns)
+                expected << (c == 0 ? (rows[i].number.isEmpty() ? QString::number(i + 1) : rows[i].number) : cell(rows[i], c));
+            QCOMPARE(printed[i], expected);
+        }
+    }
+};
+
+CALVEX_TEST(PrintedTableTest)
+#include "PrintedTableTest.moc"

@@ -1,0 +1,52 @@
+#pragma once
+// Reading printed PDFs back in tests: the text layer through pdftotext (exactly as it comes, nothing
+// folded), the page count and size through pdfinfo, the words with their boxes (pdftotext -bbox), and
+// the ruling lines drawn on a page, read from the page's own content stream. Coordinates are points
+// from the top left of the page.
+#include <QLineF>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+namespace calvex::test {
+
+// Standard output of a tool (UTF-8), empty when it could not run.
+QString runTool(const QString &tool, const QStringList &args);
+
+// The text of the whole PDF (page 0) or of one page (from 1); `layout` keeps the physical layout.
+QString pdfText(const QString &pdf, int page = 0, bool layout = false);
+int pdfPages(const QString &pdf);
+QSizeF pdfPageSize(const QString &pdf);
+
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+QList<PdfWord> pdfWords(const QString &pdf, int page);
+
+// Every straight line stroked on the page (rectangles give their four sides), with its width.
+struct PdfRule {
+    QLineF line;
+    qreal width = 0;
+};
+QList<PdfRule> pdfRules(const QString &pdf, int page);
+
+// A printed table read back through its rulings: the x of every vertical line and the y of every
+// horizontal one (lines closer than a point merged), each cell's text (its words in reading order,
+// joined without blanks) and the words outside the table (titles, page header and footer).
+struct PdfTable {
+    QList<qreal> xs, ys;
+    QList<QStringList> rows; // rows[row][column]
+    QList<PdfWord> outside;
+};
+PdfTable pdfTable(const QList<PdfWord> &words, const QList<PdfRule> &rules);
+// Words in reading order (top to bottom, then left to right), joined without blanks.
+QString joinWords(QList<PdfWord> words);
+
+// Words whose box a ruling line runs through (the box shrunk by `slack` points on every side): a
+// text that crosses a cell's border. Each entry says which word and which line.
+QStringList wordsCrossingRules(const QList<PdfWord> &words, const QList<PdfRule> &rules, qreal slack = 0.5);
+
+} // namespace calvex::test
