@@ -1,6 +1,8 @@
 // The print path on a 100 000-row draft: PrepareReport with the default options and with PrintDeh
-// dropping every other row, and the printer's layout (row heights and pagination) of the result.
-// Goal: each well under a few seconds, so printing a large draft never looks hung.
+// dropping every other row, the printer's layout (row heights and pagination) of the result, and the
+// whole report written as a PDF (about 3 900 pages).
+// Goals: each step well under a few seconds, so printing a large draft never looks hung; the PDF in at
+// most 8 s with the process's peak memory (peak_MB, the draft included) at most 300 MB.
 #include "engine/config/Settings.h"
 #include "engine/reports/PrepareReport.h"
 #include "engine/sheet/RowKinds.h"
@@ -8,8 +10,12 @@
 #include "grid/GridPrinter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPrinter>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 using namespace calvex;
 
@@ -67,6 +73,27 @@ void BM_PrinterLayout(benchmark::State &state)
         benchmark::DoNotOptimize(printer.pageCount(device));
 }
 BENCHMARK(BM_PrinterLayout)->Unit(benchmark::kMillisecond);
+
+void BM_PdfExport(benchmark::State &state)
+{
+    Sheet grid;
+    PrepareReport(draft().sheet(), grid, Settings{}, nullptr);
+    GridPrinter printer;
+    printer.setSheet(&grid);
+    printer.settings().wrapColumns = {Col::Name, Col::Part, Col::Formula};
+    QTemporaryDir dir;
+    const QString pdf = QDir(dir.path()).filePath(QStringLiteral("draft.pdf"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(printer.exportPdf(pdf));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
+    QPrinter probe(QPrinter::HighResolution);
+    printer.setupPrinter(probe);
+    state.counters["pages"] = printer.pageCount(probe);
+    state.counters["file_MB"] = double(QFileInfo(pdf).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_PdfExport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
