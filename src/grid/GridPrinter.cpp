@@ -18,6 +18,7 @@
 #include <QPrinterInfo>
 #include <QTextLayout>
 #include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -870,16 +871,20 @@ void GridPrinter::preview(QWidget *parent, const PreviewCommands &commands)
         });
         QAction *actual = bar->addAction(QStringLiteral("实际大小"));
         actual->setToolTip(QStringLiteral("按打印尺寸显示"));
-        QObject::connect(actual, &QAction::triggered, widget, [widget] { widget->setZoomFactor(1.0); });
+        // The zoom box's 100 % is the page at its printed size on the screen; the box applies it.
+        QComboBox *zoomBox = bar->findChild<QComboBox *>();
+        QObject::connect(actual, &QAction::triggered, widget, [zoomBox] {
+            if (zoomBox && zoomBox->lineEdit()) {
+                zoomBox->lineEdit()->setText(QStringLiteral("100%"));
+                Q_EMIT zoomBox->lineEdit()->editingFinished();
+            }
+        });
         QAction *close = bar->addAction(QStringLiteral("关闭"));
         close->setToolTip(QStringLiteral("关闭"));
         QObject::connect(close, &QAction::triggered, &dialog, &QDialog::reject);
         // The page shown changes by the buttons, the page number field and scrolling.
         auto showPage = [widget, pageLabel] {
-            pageLabel->setText(QStringLiteral("第 %1 页 共 %2 页    缩放 %3%")
-                                   .arg(widget->currentPage())
-                                   .arg(widget->pageCount())
-                                   .arg(qRound(widget->zoomFactor() * 100)));
+            pageLabel->setText(QStringLiteral("第 %1 页 共 %2 页").arg(widget->currentPage()).arg(widget->pageCount()));
         };
         QObject::connect(widget, &QPrintPreviewWidget::previewChanged, pageLabel, showPage);
         QObject::connect(bar, &QToolBar::actionTriggered, pageLabel, showPage);

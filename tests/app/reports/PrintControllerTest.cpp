@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPrintDialog>
@@ -139,7 +140,7 @@ private Q_SLOTS:
         QStringList buttons;
         QString statusFirst, statusNext;
         QImage plain, withMargins;
-        qreal zoom = 0;
+        QString zoom;
         bool printDialogOpened = false;
         int step = 0;
         QTimer poll;
@@ -163,7 +164,8 @@ private Q_SLOTS:
             QTest::qWait(50);
             statusNext = test::previewStatus(preview);
             test::previewAction(preview, QStringLiteral("实际大小"))->trigger();
-            zoom = preview->findChild<QPrintPreviewWidget *>()->zoomFactor();
+            QTest::qWait(50);
+            zoom = preview->findChild<QToolBar *>()->findChild<QComboBox *>()->currentText();
             const QString dir = qEnvironmentVariable("CALVEX_SCREENSHOTS");
             if (!dir.isEmpty())
                 preview->grab().save(dir + QStringLiteral("/sheet-preview.png"));
@@ -182,7 +184,7 @@ private Q_SLOTS:
         QVERIFY(pages.captured(1).toInt() >= 2);
         QVERIFY2(statusNext.startsWith(QStringLiteral("第 2 页 共 %1 页").arg(pages.captured(1))), qPrintable(statusNext));
         QVERIFY(plain != withMargins);
-        QCOMPARE(zoom, 1.0);
+        QCOMPARE(zoom, QStringLiteral("100%"));
         if (GridPrinter::printerInstalled()) {
             QVERIFY(printDialogOpened);
             QVERIFY(script.texts.isEmpty());
