@@ -5,6 +5,8 @@
 #include "app/shell/AppIcons.h"
 #include "app/shell/AppInfo.h"
 #include "app/shell/QtTranslations.h"
+#include "app/shell/RecoveryController.h"
+#include "app/shell/TFrmRecover.h"
 #include "app/shell/TFrmMain.h"
 #include "app/shell/TFrmSplash.h"
 #include "engine/config/ProgramFolder.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QScreen>
+#include <memory>
 
 int main(int argc, char **argv)
 {
@@ -25,6 +28,10 @@ int main(int argc, char **argv)
     calvex::installQtTranslations();
     calvex::writeFirstStartConfig(calvex::configFilePath(),
                                   calvex::installedDataFolder(calvex::executableFolder()));
+
+    // Snapshots left by a run that did not end normally are offered before anything else.
+    auto left = std::make_unique<calvex::LeftSnapshots>();
+    const QList<calvex::LeftSnapshot> recovered = calvex::TFrmRecover::askAtStart(*left);
 
     const QStringList arguments = QApplication::arguments().mid(1);
     const QString first = arguments.value(0);
@@ -41,5 +48,7 @@ int main(int argc, char **argv)
     if (QScreen *screen = QGuiApplication::primaryScreen())
         main.setGeometry(screen->availableGeometry());
     main.showMaximized();
+    main.recovery().restore(recovered);
+    left.reset(); // what was neither restored nor discarded is offered again next time
     return app.exec();
 }

@@ -39,6 +39,7 @@
 #include "app/shell/FileAssociation.h"
 #include "app/shell/DocumentLifecycle.h"
 #include "app/shell/MessageBoxes.h"
+#include "app/shell/RecoveryController.h"
 #include "engine/calc/SheetCalculator.h"
 #include "engine/config/ProgramFolder.h"
 #include "engine/config/RecentFiles.h"
@@ -298,6 +299,7 @@ TFrmMain::TFrmMain(const QStringList &arguments, QWidget *parent)
     createToolBar();
     createStatusBar();
     FormCreate();
+    m_recovery = new RecoveryController(*this);
 }
 
 TFrmMain::~TFrmMain() = default;

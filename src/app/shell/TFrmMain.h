@@ -26,6 +26,7 @@ namespace calvex {
 
 struct ActiveDocumentLink;
 struct ActiveSheetLink;
+class RecoveryController;
 class TFrmChild;
 
 // It is also the SheetHost of the tool windows that outlive document windows (messages, status,
@@ -74,6 +75,9 @@ public:
     ActiveDocumentLink documentLink();
     // What the formula aids (symbols, keypad, variable list, document check) reach it through.
     ActiveSheetLink sheetLink();
+
+    // Recovery snapshots of the document windows (this window owns it).
+    RecoveryController &recovery() const { return *m_recovery; }
 
     TFrmChild *activeChild() const;
     QList<TFrmChild *> documentWindows() const;
@@ -164,6 +168,7 @@ private:
     int m_stayOnTopTag = 0;
     bool m_shown = false;
     bool m_closing = false;
+    RecoveryController *m_recovery = nullptr;
 };
 
 } // namespace calvex
