@@ -1,7 +1,8 @@
 // calvex: the desktop program. Start-up order: the application and its title; Qt's own texts in
-// Chinese; an installed program's first configuration (the demo quota library); the splash picture
+// Chinese; an installed program's first configuration (the demo quota library); the dialog 文档恢复
+// when a run that did not end normally left recovery snapshots; the splash picture
 // for about half a second unless the first argument names an existing file; the main window
-// (FormCreate), shown maximised (FormShow); then the event loop.
+// (FormCreate), shown maximised (FormShow), then the chosen snapshots in windows; then the event loop.
 #include "app/shell/AppIcons.h"
 #include "app/shell/AppInfo.h"
 #include "app/shell/QtTranslations.h"
