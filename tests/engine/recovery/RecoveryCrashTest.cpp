@@ -12,6 +12,7 @@
 #include "engine/recovery/SnapshotTracker.h"
 #include "engine/sheet/RowKinds.h"
 #include "engine/sheet/Sheet.h"
+#include "support/ChildProcess.h"
 #include "support/TestRegistry.h"
 
 #include <QCoreApplication>
@@ -27,15 +28,9 @@
 #include <cstdlib>
 
 using namespace calvex;
+using test::envInt;
 
 namespace {
-
-int envInt(const char *name, int fallback)
-{
-    bool ok = false;
-    const int value = qEnvironmentVariableIntValue(name, &ok);
-    return ok && value > 0 ? value : fallback;
-}
 
 const QString kCaption = QStringLiteral("/图纸/三号楼 土建.Fac");
 
@@ -142,22 +137,18 @@ private Q_SLOTS:
         for (int k = 0; k < kills; ++k) {
             QFile::remove(logPath);
             QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("CALVEX_RECOVERY_CHILD"), folder);
-            env.insert(QStringLiteral("CALVEX_RECOVERY_ROWS"), QString::number(rows));
-            child.setProcessEnvironment(env);
-            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("RecoveryCrashTest")});
-            QVERIFY(child.waitForStarted());
+            QVERIFY(test::startSelf(child, QStringLiteral("RecoveryCrashTest"),
+                                    {{QStringLiteral("CALVEX_RECOVERY_CHILD"), folder},
+                                     {QStringLiteral("CALVEX_RECOVERY_ROWS"), QString::number(rows)}}));
             // Wait for the first complete snapshot, and time a few to spread the kill over them.
-            QElapsedTimer wait;
-            wait.start();
             auto snapshotsLogged = [&] {
                 QFile log(logPath);
                 return log.open(QIODevice::ReadOnly) ? int(log.readAll().count('\n')) : 0;
             };
-            while (snapshotsLogged() < 1 && wait.elapsed() < 60000 && child.state() == QProcess::Running)
-                QThread::msleep(2);
-            QVERIFY2(child.state() == QProcess::Running, "the editing child ended by itself");
+            QElapsedTimer wait;
+            wait.start();
+            const bool running = test::waitWhileRunning(child, [&] { return snapshotsLogged() >= 1; });
+            QVERIFY2(running, "the editing child ended by itself");
             const qint64 first = wait.elapsed();
             while (snapshotsLogged() < 3 && wait.elapsed() < 60000)
                 QThread::msleep(2);

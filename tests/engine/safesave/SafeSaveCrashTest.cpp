@@ -9,6 +9,7 @@
 #include "engine/sheet/DocumentFiles.h"
 #include "engine/sheet/RowKinds.h"
 #include "engine/sheet/Sheet.h"
+#include "support/ChildProcess.h"
 #include "support/TestRegistry.h"
 
 #include <QCoreApplication>
@@ -23,15 +24,9 @@
 #include <cstdlib>
 
 using namespace calvex;
+using test::envInt;
 
 namespace {
-
-int envInt(const char *name, int fallback)
-{
-    bool ok = false;
-    const int value = qEnvironmentVariableIntValue(name, &ok);
-    return ok && value > 0 ? value : fallback;
-}
 
 // A draft of `rows` data rows marked `tag` in its first and last row.
 void fill(Sheet &sheet, int rows, const QString &tag)
@@ -122,19 +117,12 @@ private Q_SLOTS:
         for (int k = 0; k < kills; ++k) {
             QFile::remove(path + QStringLiteral(".ready"));
             QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("CALVEX_SAFESAVE_CHILD"), path);
-            env.insert(QStringLiteral("CALVEX_SAFESAVE_ROWS"), QString::number(rows));
-            child.setProcessEnvironment(env);
-            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("SafeSaveCrashTest")});
-            QVERIFY(child.waitForStarted());
+            QVERIFY(test::startSelf(child, QStringLiteral("SafeSaveCrashTest"),
+                                    {{QStringLiteral("CALVEX_SAFESAVE_CHILD"), path},
+                                     {QStringLiteral("CALVEX_SAFESAVE_ROWS"), QString::number(rows)}}));
             // Wait until the child saves for real, then kill it somewhere within the next saves.
-            QElapsedTimer wait;
-            wait.start();
-            while (!QFile::exists(path + QStringLiteral(".ready")) && wait.elapsed() < 60000
-                   && child.state() == QProcess::Running)
-                QThread::msleep(1);
-            QVERIFY2(child.state() == QProcess::Running, "the saving child ended by itself");
+            const bool running = test::waitWhileRunning(child, [&] { return QFile::exists(path + QStringLiteral(".ready")); });
+            QVERIFY2(running, "the saving child ended by itself");
             QThread::msleep(QRandomGenerator::global()->bounded(span));
             child.kill();
             QVERIFY(child.waitForFinished());
