@@ -36,6 +36,15 @@ Sheet &bigSheet()
     return sheet;
 }
 
+// Sized and set up as a document window sets up its sheet grid.
+void setUpAsDocumentWindow(SheetGrid &grid)
+{
+    grid.resize(1200, 800);
+    grid.setAutoRowHeight(true);
+    for (int c : {2, 3, 4, 5, 10})
+        grid.setColumnWordWrap(c, true);
+}
+
 void paintOnce(SheetGrid &grid, QImage &image)
 {
     QPainter p(&image);
@@ -48,10 +57,7 @@ void BM_FirstScreen(benchmark::State &state)
     QImage image(1200, 800, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         SheetGrid grid;
-        grid.resize(1200, 800);
-        grid.setAutoRowHeight(true);
-        for (int c : {2, 3, 4, 5, 10})
-            grid.setColumnWordWrap(c, true);
+        setUpAsDocumentWindow(grid);
         grid.setSheet(&sheet);
         paintOnce(grid, image);
         benchmark::DoNotOptimize(image.bits());
@@ -59,6 +65,21 @@ void BM_FirstScreen(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FirstScreen)->Unit(benchmark::kMillisecond);
+
+// The pass a document window makes once after loading a file: every row measured, rows that need it
+// grown (compare with bench_gridfile's load of a draft this size). At the default width of 73 pixels
+// most item names wrap, so most rows are laid out in full: a heavy case.
+void BM_GrowRowsAfterLoad(benchmark::State &state)
+{
+    Sheet &sheet = bigSheet();
+    SheetGrid grid;
+    setUpAsDocumentWindow(grid);
+    grid.setSheet(&sheet);
+    for (auto _ : state)
+        grid.growRowsToContents();
+    grid.setSheet(nullptr);
+}
+BENCHMARK(BM_GrowRowsAfterLoad)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollPage(benchmark::State &state)
 {

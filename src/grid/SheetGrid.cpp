@@ -99,6 +99,8 @@ void SheetGrid::setGridFont(const QString &name, int pointSize)
         return;
     m_sheet->defaultStyle().fontName = name;
     m_sheet->defaultStyle().fontHeight = CellStyle::heightFromPoints(pointSize);
+    m_colsDirty = true; // the row numbers' width follows the font
+    updateScrollBars();
     viewport()->update();
 }
 
@@ -170,6 +172,7 @@ void SheetGrid::cellsChanged(const CellRange &range)
 void SheetGrid::rowsInserted(int at, int count)
 {
     m_rowsDirty = true;
+    m_colsDirty = true; // the row-number column may need another digit
     if (m_editor && at <= m_editRow)
         m_editRow += count;
     updateScrollBars();
@@ -180,6 +183,7 @@ void SheetGrid::rowsInserted(int at, int count)
 void SheetGrid::rowsRemoved(int at, int count)
 {
     m_rowsDirty = true;
+    m_colsDirty = true;
     if (m_editor) {
         if (m_editRow >= at + count)
             m_editRow -= count;

@@ -14,7 +14,8 @@
 //   the Sheet through SheetListener and repaints, never the other way round.
 // - Everything the user changes through the grid's own commands (cell input, paste, cut, clear,
 //   row and column insertion and deletion) is recorded in an undo history of at most 5 commands.
-// - Automatic row height is computed only for the rows whose cells changed, never for all rows.
+// - Automatic row height is computed only for the rows whose cells changed (also those changed inside
+//   an update block, reported when it ends), never for all rows but once after a load.
 // - Zoom is a percentage; values of 4 or less are ignored, values above 1000 are taken as 1000.
 // - The Sheet must outlive the grid, or be detached first with setSheet(nullptr).
 #include "engine/sheet/Sheet.h"
@@ -49,7 +50,7 @@ public:
 
     // Options
     void setFixedRowShowNumbers(bool on) { m_fixedRowNumbers = on; viewport()->update(); }
-    void setFixedColShowNumbers(bool on) { m_fixedColNumbers = on; viewport()->update(); }
+    void setFixedColShowNumbers(bool on) { m_fixedColNumbers = on; m_colsDirty = true; viewport()->update(); }
     void setRowSizing(bool on) { m_rowSizing = on; }
     void setColSizing(bool on) { m_colSizing = on; }
     void setRowMoving(bool on) { m_rowMoving = on; }
@@ -69,6 +70,11 @@ public:
     // Zoom in percent
     int zoom() const { return m_zoom; }
     void setZoom(int percent);
+    // Ctrl + mouse wheel moves the zoom through these percentages (ascending); without steps it
+    // scrolls as the plain wheel does.
+    void setZoomSteps(std::vector<int> steps) { m_zoomSteps = std::move(steps); }
+    // The step after `current` upwards (up) or downwards; current itself at either end.
+    static int nextZoomStep(const std::vector<int> &steps, int current, bool up);
 
     // Frozen panes: rows and columns kept in view, counted from the top-left (fixed ones included).
     void setViewLock(int rows, int cols);
@@ -125,8 +131,14 @@ public:
     void undo();
     void redo();
 
-    // Recomputes the automatic height of rows first..last (wrapped cells).
+    // Recomputes the automatic height of rows first..last: each becomes max(default, what its
+    // shown cells need: one line of their font, their line breaks, their wrapped lines).
     void autoSizeRows(int first, int last);
+    // After a load: one pass that lets every data row grow to what its cells need (rows taller
+    // than that, as stored, keep their height).
+    void growRowsToContents();
+    // Makes px the default height and the height of every data row, then lets rows grow to fit.
+    void resetRowHeights(int px);
 
     // Geometry in viewport coordinates (merged ranges expanded); an empty rect when not on screen.
     QRect cellRect(int col, int row) const;
@@ -188,6 +200,7 @@ private:
     void ensureLayout() const;
     void rebuildRows() const;
     void rebuildCols() const;
+    int rowNumberWidth() const;
     void markDirty();
     int frozenRows() const;
     int frozenCols() const;
@@ -204,6 +217,7 @@ private:
     int maxTopRow() const;
     int maxLeftCol() const;
     void setRowHeightFromView(int row, int px);
+    void fitRowHeights(int first, int last, bool growOnly);
 
     // Painting
     void paintBand(QPainter &p, const Band &rows, const Band &cols, const QList<CellRange> &selection);
@@ -239,6 +253,8 @@ private:
     mutable bool m_rowsDirty = true, m_colsDirty = true;
     bool m_settingGeometry = false;
     int m_zoom = 100;
+    std::vector<int> m_zoomSteps;
+    int m_wheelZoomDelta = 0;
     int m_topRow = 1, m_leftCol = 1;
 
     bool m_fixedRowNumbers = true, m_fixedColNumbers = true;

@@ -10,6 +10,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cstdlib>
 
 namespace calvex {
 
@@ -246,8 +247,33 @@ void SheetGrid::mouseDoubleClickEvent(QMouseEvent *event)
         openEditor();
 }
 
+int SheetGrid::nextZoomStep(const std::vector<int> &steps, int current, bool up)
+{
+    if (up) {
+        for (int step : steps)
+            if (step > current)
+                return step;
+    } else {
+        for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+            if (*it < current)
+                return *it;
+    }
+    return current;
+}
+
 void SheetGrid::wheelEvent(QWheelEvent *event)
 {
+    if ((event->modifiers() & Qt::ControlModifier) && !m_zoomSteps.empty()) {
+        // One step per notch (120 units; touch pads send smaller parts that add up).
+        m_wheelZoomDelta += event->angleDelta().y();
+        while (std::abs(m_wheelZoomDelta) >= 120) {
+            const bool up = m_wheelZoomDelta > 0;
+            m_wheelZoomDelta += up ? -120 : 120;
+            setZoom(nextZoomStep(m_zoomSteps, m_zoom, up));
+        }
+        event->accept();
+        return;
+    }
     const int steps = event->angleDelta().y() / 40; // three rows a notch
     if (steps != 0)
         verticalScrollBar()->setValue(verticalScrollBar()->value() - steps);

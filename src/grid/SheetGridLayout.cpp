@@ -2,6 +2,7 @@
 #include "grid/SheetGrid.h"
 
 #include "grid/CellTextLayout.h"
+#include "grid/RowHeightMeter.h"
 
 #include <QFontMetrics>
 #include <QScrollBar>
@@ -51,12 +52,25 @@ void SheetGrid::rebuildRows() const
 void SheetGrid::rebuildCols() const
 {
     std::vector<int> sizes(size_t(m_sheet->colCount()));
+    const int numbers = rowNumberWidth();
     for (int c = 0; c < m_sheet->colCount(); ++c) {
         const Column &col = m_sheet->column(c);
-        sizes[size_t(c)] = col.hidden ? 0 : col.width;
+        sizes[size_t(c)] = col.hidden ? 0 : c < m_sheet->fixedCols() ? std::max(col.width, numbers) : col.width;
     }
     m_cols.reset(std::move(sizes));
     m_colsDirty = false;
+}
+
+int SheetGrid::rowNumberWidth() const
+{
+    // The fixed column is shown at least as wide as its largest row number needs (the stored width
+    // is kept): "20013" must not read "2001(".
+    const int largest = m_sheet->rowCount() - m_sheet->fixedRows();
+    if (!m_fixedColNumbers || largest < 1 || m_sheet->fixedCols() < 1)
+        return 0;
+    const QFont font = CellTextLayout::fontFor(m_sheet->resolvedStyle(0, m_sheet->fixedRows()));
+    const QString widest(QString::number(largest).size(), u'8');
+    return QFontMetrics(font).horizontalAdvance(widest) + 2 * CellTextLayout::kPadX + 2;
 }
 
 int SheetGrid::frozenRows() const
@@ -394,32 +408,60 @@ void SheetGrid::setRowHeightFromView(int row, int px)
 
 void SheetGrid::autoSizeRows(int first, int last)
 {
+    fitRowHeights(first, last, false);
+}
+
+void SheetGrid::growRowsToContents()
+{
+    if (m_sheet)
+        fitRowHeights(m_sheet->fixedRows(), m_sheet->rowCount() - 1, true);
+}
+
+void SheetGrid::resetRowHeights(int px)
+{
+    if (!m_sheet)
+        return;
+    px = std::max(1, px);
+    m_sheet->setDefaultRowHeight(px);
+    m_settingGeometry = true;
+    for (int r = m_sheet->fixedRows(); r < m_sheet->rowCount(); ++r)
+        m_sheet->setRowHeight(r, px);
+    m_settingGeometry = false;
+    m_rowsDirty = true;
+    fitRowHeights(m_sheet->fixedRows(), m_sheet->rowCount() - 1, true);
+    updateScrollBars();
+    placeEditor();
+    viewport()->update();
+}
+
+void SheetGrid::fitRowHeights(int first, int last, bool growOnly)
+{
     if (!m_sheet || !m_autoRowHeight)
         return;
     first = std::max(first, m_sheet->fixedRows());
     last = std::min(last, m_sheet->rowCount() - 1);
-    const int cols = m_sheet->colCount();
+    if (first > last)
+        return;
+    // Row offsets that are to be rebuilt anyway are left alone; current ones are kept up to date.
+    RowHeightMeter meter(*m_sheet, m_wrapCols);
+    bool changedAny = false;
+    m_settingGeometry = true;
     for (int r = first; r <= last; ++r) {
-        int needed = m_sheet->defaultRowHeight();
-        for (int c = 0; c < cols; ++c) {
-            if (m_sheet->colHidden(c))
-                continue;
-            const Cell *cell = m_sheet->cell(c, r);
-            if (!cell || cell->text.isEmpty())
-                continue;
-            const CellStyle style = m_sheet->resolvedStyle(c, r);
-            if (!columnWordWrap(c) && !style.wrap())
-                continue;
-            const QFont font = CellTextLayout::fontFor(style);
-            const int width = m_sheet->colWidth(c);
-            if (!cell->text.contains(QLatin1Char('\n'))
-                && QFontMetrics(font).horizontalAdvance(cell->text) <= width - 2 * CellTextLayout::kPadX)
-                continue; // one line fits: the default height serves
-            needed = std::max(needed, CellTextLayout::heightFor(cell->text, font, width, true));
-        }
-        if (m_sheet->rowHeight(r) != needed)
-            setRowHeightFromView(r, needed);
+        const int needed = meter.needed(r);
+        const int current = m_sheet->rowHeight(r);
+        if (needed == current || (growOnly && needed < current))
+            continue;
+        m_sheet->setRowHeight(r, needed);
+        if (!m_rowsDirty && r < m_rows.count())
+            m_rows.setSize(r, m_sheet->rowHidden(r) ? 0 : needed);
+        changedAny = true;
     }
+    m_settingGeometry = false;
+    if (!changedAny)
+        return;
+    updateScrollBars();
+    placeEditor();
+    viewport()->update();
 }
 
 } // namespace calvex

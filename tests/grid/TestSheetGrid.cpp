@@ -1,12 +1,15 @@
 // The spreadsheet control: painting, selection, editors and their events, clipboard, undo history,
 // zoom, frozen panes, row heights, mouse sizing and row moving, update blocks, large sheets.
 #include "engine/sheet/Sheet.h"
+#include "grid/CellTextLayout.h"
 #include "grid/GridColors.h"
 #include "grid/SheetGrid.h"
 #include "support/TestRegistry.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
+#include <QWheelEvent>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
@@ -399,6 +402,53 @@ private Q_SLOTS:
         QCOMPARE(grid->zoom(), SheetGrid::kMaxZoom);
     }
 
+    void zoomSteps_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("100 up") << 100 << true << 150;
+        QTest::newRow("100 down") << 100 << false << 75;
+        QTest::newRow("custom 120 up") << 120 << true << 150;
+        QTest::newRow("custom 120 down") << 120 << false << 100;
+        QTest::newRow("top stays") << 200 << true << 200;
+        QTest::newRow("bottom stays") << 50 << false << 50;
+        QTest::newRow("above the top comes down") << 300 << false << 200;
+    }
+    void zoomSteps()
+    {
+        QFETCH(int, current);
+        QFETCH(bool, up);
+        QFETCH(int, expected);
+        QCOMPARE(SheetGrid::nextZoomStep({50, 75, 100, 150, 200}, current, up), expected);
+    }
+
+    void ctrlWheelZoomsPlainWheelScrolls()
+    {
+        sheet->setRowCount(400);
+        auto wheel = [this](int delta, Qt::KeyboardModifiers mods) {
+            const QPointF pos = centre(2, 2);
+            QWheelEvent e(pos, vp()->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                          Qt::NoScrollPhase, false);
+            QApplication::sendEvent(vp(), &e);
+        };
+        wheel(120, Qt::ControlModifier); // no steps set: scrolls
+        QCOMPARE(grid->zoom(), 100);
+        grid->setZoomSteps({50, 75, 100, 150, 200});
+        wheel(120, Qt::ControlModifier);
+        QCOMPARE(grid->zoom(), 150);
+        wheel(60, Qt::ControlModifier); // half a notch: nothing yet
+        QCOMPARE(grid->zoom(), 150);
+        wheel(60, Qt::ControlModifier);
+        QCOMPARE(grid->zoom(), 200);
+        wheel(-240, Qt::ControlModifier);
+        QCOMPARE(grid->zoom(), 100);
+        const int top = grid->topRow();
+        wheel(-120, Qt::NoModifier);
+        QCOMPARE(grid->zoom(), 100);
+        QVERIFY(grid->topRow() > top);
+    }
+
     void frozenPanesStayWhileScrolling()
     {
         const QRect frozen = grid->cellRect(1, 3);
@@ -435,6 +485,95 @@ private Q_SLOTS:
         wrapped.mask = StyleMask::Alignment;
         sheet->setCellStyleId(3, 6, sheet->styles().intern(wrapped));
         QVERIFY(sheet->rowHeight(6) > 19);
+    }
+
+    // A row shows every line its cells hold, however the text arrived: changed inside an update block
+    // (a paste, a recalculation), with line breaks in a column that does not wrap, or in a larger font.
+    void rowsShowEveryLineTheyHold()
+    {
+        grid->setAutoRowHeight(true);
+        grid->setColumnWordWrap(5, true);
+        const QString summary = QStringLiteral("SUB\r\n一层=1\r\n二层=10.8384\r\n三层=6267.0144");
+        grid->beginUpdate();
+        sheet->setText(5, 3, summary);
+        QCOMPARE(sheet->rowHeight(3), 19); // measured when the block ends, not per write
+        grid->endUpdate();
+        QVERIFY2(sheet->rowHeight(3) >= 4 * 12, qPrintable(QString::number(sheet->rowHeight(3))));
+        QCOMPARE(sheet->rowHeight(2), 19);
+        QCOMPARE(sheet->rowHeight(4), 19);
+
+        sheet->setText(7, 4, QStringLiteral("m\nm2")); // the unit column does not wrap
+        QVERIFY(sheet->rowHeight(4) >= 2 * 12);
+
+        CellStyle big;
+        big.fontHeight = CellStyle::heightFromPoints(14);
+        big.mask = StyleMask::Font;
+        sheet->setText(2, 6, QStringLiteral("基础"));
+        grid->beginUpdate(); // as the format tool bar does
+        sheet->setCellStyleId(2, 6, sheet->styles().intern(big));
+        grid->endUpdate();
+        QVERIFY2(sheet->rowHeight(6) >= QFontMetrics(CellTextLayout::fontFor(sheet->resolvedStyle(2, 6))).height(),
+                 qPrintable(QString::number(sheet->rowHeight(6))));
+        sheet->setText(2, 7, QStringLiteral("基础")); // the sheet's own font fits the default height
+        QCOMPARE(sheet->rowHeight(7), 19);
+
+        // Lines that go away give the height back; so does undo of an input.
+        grid->beginUpdate();
+        sheet->setText(5, 3, QStringLiteral("SUB"));
+        grid->endUpdate();
+        QCOMPARE(sheet->rowHeight(3), 19);
+        grid->putCellValue(7, 8, QStringLiteral("m\nm2"));
+        QVERIFY(sheet->rowHeight(8) > 19);
+        grid->undo();
+        QCOMPARE(sheet->rowHeight(8), 19);
+        grid->redo();
+        QVERIFY(sheet->rowHeight(8) > 19);
+
+        // The rows' offsets follow, so the next row is drawn below all the lines.
+        QCOMPARE(grid->cellRect(2, 5).top(), grid->cellRect(2, 4).bottom() + 1);
+    }
+
+    // After a load (cells written without reports) one pass lets rows grow; a row stored taller than
+    // its text needs keeps its height.
+    void growRowsToContentsAfterLoad()
+    {
+        grid->setAutoRowHeight(true);
+        grid->setColumnWordWrap(2, true);
+        grid->setColumnWordWrap(5, true);
+        sheet->setColWidth(2, 60);
+        grid->beginUpdate();
+        sheet->cellRef(5, 2).text = QStringLiteral("SUB\r\n一层=1\r\n二层=2");
+        sheet->cellRef(2, 3).text = QStringLiteral("现浇混凝土矩形柱及构造柱模板与钢筋制作安装");
+        sheet->cellRef(2, 4).text = QStringLiteral("短");
+        sheet->cellRef(2, 5).text = QStringLiteral("短");
+        sheet->setRowHeight(5, 80);
+        grid->endUpdate();
+        QCOMPARE(sheet->rowHeight(2), 19); // nothing was reported
+        grid->growRowsToContents();
+        QVERIFY(sheet->rowHeight(2) >= 3 * 12);
+        QVERIFY(sheet->rowHeight(3) >= 2 * 12);
+        QCOMPARE(sheet->rowHeight(4), 19);
+        QCOMPARE(sheet->rowHeight(5), 80);
+
+        // A new default height applies to every row, and rows that need more grow again.
+        grid->resetRowHeights(25);
+        QCOMPARE(sheet->rowHeight(4), 25);
+        QCOMPARE(sheet->rowHeight(5), 25);
+        QVERIFY(sheet->rowHeight(2) >= 3 * 12);
+        QCOMPARE(sheet->defaultRowHeight(), 25);
+    }
+
+    // The row-number column is shown wide enough for the largest number; its stored width stays.
+    void rowNumbersAreNeverCut()
+    {
+        sheet->setColWidth(0, 30);
+        QCOMPARE(grid->cellRect(0, 1).width(), 30);
+        sheet->setRowCount(20014);
+        const QFont font = CellTextLayout::fontFor(sheet->resolvedStyle(0, 1));
+        QVERIFY(grid->cellRect(0, 1).width() > QFontMetrics(font).horizontalAdvance(QStringLiteral("20013")));
+        QCOMPARE(sheet->colWidth(0), 30);
+        sheet->setRowCount(51);
+        QCOMPARE(grid->cellRect(0, 1).width(), 30);
     }
 
     void mouseResizesColumnsAndRows()

@@ -90,7 +90,7 @@ bool TFrmsysset::execute(QWidget *parent, const ApplyToActiveSheet &applyToActiv
 void TFrmsysset::applyToGrid(SheetGrid &grid, const SheetLook &look)
 {
     grid.setGridFont(look.fontName, look.fontSize);
-    grid.setDefaultRowHeight(look.rowHeight);
+    grid.resetRowHeights(look.rowHeight); // the rows too, grown where the font or their lines need it
     grid.setFixedRowHeight(look.rowHeight);
 }
 

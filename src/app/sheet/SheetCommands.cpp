@@ -172,6 +172,8 @@ void SheetCommands::PmenInsRowClick(TFrmChild &child)
     // Structural edits count as unsaved changes, so closing asks before they are lost.
     if (InsertRows(child, true) >= 0)
         child.document().modified = 1;
+    else // long sheets insert through 新增多行 only; say so instead of doing nothing silently
+        child.status(0, QStringLiteral("表格超过251行，请使用新增多行"));
 }
 
 void SheetCommands::PmenAddRowClick(TFrmChild &child)

@@ -6,6 +6,7 @@
 #include "app/reports/TFrmDExcel.h"
 #include "app/sheet/SheetCommands.h"
 #include "app/sheet/TFrmFormatTool.h"
+#include "app/sheet/TFrmViewZoom.h"
 #include "app/sheet/TZcRichCell.h"
 #include "app/shell/DocumentLifecycle.h"
 #include "app/shell/MessageBoxes.h"
@@ -176,6 +177,7 @@ void TFrmChild::FormCreate()
     EGrid->setAutoRowHeight(true);
     for (int c : {2, 3, 4, 5, 10})
         EGrid->setColumnWordWrap(c, true);
+    EGrid->setZoomSteps(TFrmViewZoom::steps());
 
     PGrid->setAutoRowHeight(true);
     for (int c : {2, 3, 5})

@@ -4,6 +4,7 @@
 // pressed there selects "自定义". OK gives the sheet the chosen percentage; an empty custom value
 // changes nothing and the sheet ignores values of 4 or less.
 #include <QDialog>
+#include <vector>
 
 class QLineEdit;
 class QPushButton;
@@ -16,6 +17,9 @@ class SheetGrid;
 class TFrmViewZoom : public QDialog {
     Q_OBJECT
 public:
+    // The percentages of the dialog's buttons, ascending (also the steps of Ctrl + mouse wheel).
+    static std::vector<int> steps() { return {50, 75, 100, 150, 200}; }
+
     explicit TFrmViewZoom(SheetGrid *grid, QWidget *parent = nullptr);
 
     // The command: modal, on the grid's zoom; nothing without a grid.

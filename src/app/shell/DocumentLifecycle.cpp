@@ -117,6 +117,9 @@ static TFrmChild *openPathWith(TFrmMain &main, const QString &path, int progress
         return nullptr;
     }
     child->SetRichFormulaCells();
+    // Files keep no heights for rows made elsewhere (the CLI, other programs): let every row show
+    // its lines, as typing into it would.
+    child->EGrid->growRowsToContents();
     child->EGrid->setCurrentCell(1, 1);
     main.addDocumentWindow(child);
     child->EGridCurrentChanged(child->EGrid->currentCol(), child->EGrid->currentRow());

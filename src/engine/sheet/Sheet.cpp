@@ -1,6 +1,7 @@
 #include "engine/sheet/Sheet.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace calvex {
 
@@ -73,10 +74,11 @@ Sheet &Sheet::operator=(const Sheet &other)
 }
 
 template <typename F>
-void Sheet::notify(F &&f)
+void Sheet::notify(F &&f, bool cellsOnly)
 {
     if (m_updateCount > 0) {
-        m_dirtyDuringUpdate = true;
+        if (!cellsOnly)
+            m_dirtyDuringUpdate = true;
         return;
     }
     for (SheetListener *l : m_listeners)
@@ -85,7 +87,44 @@ void Sheet::notify(F &&f)
 
 void Sheet::changed(const CellRange &range)
 {
-    notify([&](SheetListener *l) { l->cellsChanged(range); });
+    if (m_updateCount > 0)
+        recordChangedRows(range.top, range.bottom);
+    notify([&](SheetListener *l) { l->cellsChanged(range); }, true);
+}
+
+void Sheet::recordChangedRows(int top, int bottom)
+{
+    // A cap keeps the bookkeeping small: past it the runs collapse into the one run covering them.
+    constexpr size_t kMaxRuns = 4096;
+    if (bottom < top)
+        return;
+    if (!m_changedRows.empty()) {
+        auto &last = m_changedRows.back();
+        if (top <= last.second + 1 && bottom >= last.first - 1) {
+            last.first = std::min(last.first, top);
+            last.second = std::max(last.second, bottom);
+            // The grown run may now meet the one before it.
+            while (m_changedRows.size() >= 2) {
+                auto &prev = m_changedRows[m_changedRows.size() - 2];
+                const auto &grown = m_changedRows.back();
+                if (grown.first > prev.second + 1 || grown.second < prev.first - 1)
+                    break;
+                prev = {std::min(prev.first, grown.first), std::max(prev.second, grown.second)};
+                m_changedRows.pop_back();
+            }
+            return;
+        }
+    }
+    if (m_changedRows.size() >= kMaxRuns) {
+        int first = top, end = bottom;
+        for (const auto &run : m_changedRows) {
+            first = std::min(first, run.first);
+            end = std::max(end, run.second);
+        }
+        m_changedRows.assign(1, {first, end});
+        return;
+    }
+    m_changedRows.emplace_back(top, bottom);
 }
 
 void Sheet::structureChanged()
@@ -393,6 +432,12 @@ static int shiftIndexAfterInsert(int index, int at, int count)
 
 void Sheet::shiftRowsAfterInsert(int at, int count)
 {
+    for (auto &run : m_changedRows) {
+        if (run.first >= at)
+            run.first += count;
+        if (run.second >= at)
+            run.second += count;
+    }
     for (CellRange &m : m_merges) {
         if (m.top >= at) {
             m.top += count;
@@ -410,6 +455,12 @@ void Sheet::shiftRowsAfterInsert(int at, int count)
 
 void Sheet::shiftRowsAfterDelete(int at, int count)
 {
+    for (auto &run : m_changedRows) {
+        auto shift = [&](int r) { return r >= at + count ? r - count : std::min(r, at); };
+        run.first = shift(run.first);
+        run.second = run.second >= at + count ? run.second - count : std::min(run.second, at - 1);
+    }
+    std::erase_if(m_changedRows, [](const auto &run) { return run.second < run.first; }); // deleted whole
     std::vector<CellRange> kept;
     for (CellRange m : m_merges) {
         const int top = m.top < at ? m.top : std::max(at, m.top - count);
@@ -593,9 +644,21 @@ void Sheet::endUpdate()
 {
     if (m_updateCount == 0)
         return;
-    if (--m_updateCount == 0 && m_dirtyDuringUpdate) {
+    if (--m_updateCount > 0)
+        return;
+    // Only a block that changed more than cell contents resets the views; changed cells are
+    // reported by their rows.
+    if (m_dirtyDuringUpdate) {
         m_dirtyDuringUpdate = false;
         structureChanged();
+    }
+    {
+        const std::vector<std::pair<int, int>> runs = std::exchange(m_changedRows, {});
+        for (const auto &[first, last] : runs) {
+            const int top = std::max(first, 0), bottom = std::min(last, rowCount() - 1);
+            if (top <= bottom && colCount() > 0)
+                notify([&](SheetListener *l) { l->cellsChanged(CellRange{0, top, colCount() - 1, bottom}); });
+        }
     }
 }
 

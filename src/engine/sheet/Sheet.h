@@ -130,7 +130,9 @@ public:
 };
 
 // Views listen here. No event is sent while updates are suspended; the end of the outermost
-// update block sends sheetReset() when anything changed inside it.
+// update block sends sheetReset() when anything but cell contents changed inside it, then one
+// cellsChanged() per run of rows whose cells changed inside it (whole rows), so that views can
+// repaint and measure just those.
 class SheetListener {
 public:
     virtual ~SheetListener() = default;
@@ -272,7 +274,8 @@ private:
     void reportValueChange(int col, int row);
     void changed(const CellRange &range);
     void structureChanged();
-    template <typename F> void notify(F &&f);
+    void recordChangedRows(int top, int bottom);
+    template <typename F> void notify(F &&f, bool cellsOnly = false);
     void shiftRowsAfterInsert(int at, int count);
     void shiftRowsAfterDelete(int at, int count);
     void shiftColsAfterInsert(int at, int count);
@@ -293,6 +296,9 @@ private:
     std::vector<PictureShape> m_shapes;
     int m_updateCount = 0;
     bool m_dirtyDuringUpdate = false;
+    // Runs of rows [first, last] whose cells changed inside the current update block, in the order
+    // met; adjacent and overlapping runs are joined.
+    std::vector<std::pair<int, int>> m_changedRows;
     bool m_reporting = false;
     int m_curCol = 1, m_curRow = 1;
     QList<CellRange> m_selection;

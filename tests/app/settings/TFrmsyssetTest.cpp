@@ -341,7 +341,7 @@ private Q_SLOTS:
     }
 
     // Size 12 from the font dialog shows "12"; OK gives the active window's two grids that font and
-    // the row height; another sheet keeps its own.
+    // the row height (header and data rows); another sheet keeps its own.
     void fontAppliedToActiveSheetOnly()
     {
         Sheet activeSheet(12, 20), activePrint(12, 20), otherSheet(12, 20);
@@ -370,9 +370,12 @@ private Q_SLOTS:
             QCOMPARE(s->defaultStyle().fontHeight, CellStyle::heightFromPoints(12));
             QCOMPARE(s->defaultRowHeight(), 25);
             QCOMPARE(s->rowHeight(0), 25);
+            QCOMPARE(s->rowHeight(1), 25); // the data rows too, not only the header
+            QCOMPARE(s->rowHeight(19), 25);
         }
         QCOMPARE(otherSheet.defaultStyle(), before);
         QCOMPARE(otherSheet.defaultRowHeight(), 19);
+        QCOMPARE(otherSheet.rowHeight(1), 19);
         QCOMPARE(running.fontSize, 12);
     }
 

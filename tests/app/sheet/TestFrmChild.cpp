@@ -5,10 +5,12 @@
 #include "app/calc/TFrmDebugAuto.h"
 #include "app/sheet/TFrmChild.h"
 #include "app/sheet/TZcRichCell.h"
+#include "app/shell/DocumentLifecycle.h"
 #include "app/shell/MessageBoxes.h"
 #include "app/shell/TFrmMain.h"
 #include "engine/config/Settings.h"
 #include "engine/sheet/ProjectHeader.h"
+#include "engine/sheet/RowKinds.h"
 #include "grid/GridColors.h"
 #include "grid/SheetGrid.h"
 #include "support/TestRegistry.h"
@@ -233,6 +235,52 @@ private Q_SLOTS:
         QTest::keyClicks(grid(), QStringLiteral("5"));
         QVERIFY(sheet().text(6, 2).isEmpty());
         QVERIFY(child->EGridCellCanEdit(5, 2));
+    }
+
+    // Summary rows show all their lines: in a file that keeps no row heights (made elsewhere, as by
+    // the CLI) and when a row typed below a summary row gives it another line.
+    void summaryRowsShowAllTheirLines()
+    {
+        typeInto(3, 2, QStringLiteral("一层"));
+        typeInto(5, 2, QStringLiteral("2*3"));
+        typeInto(5, 1, QStringLiteral("SUB"));
+        QCOMPARE(sheet().text(11, 1), QStringLiteral("SUB"));
+        const int oneKey = sheet().rowHeight(1);
+        typeInto(3, 3, QStringLiteral("二层"));
+        typeInto(5, 3, QStringLiteral("4"));
+        const int lines = int(sheet().text(Col::Formula, 1).count(u'\n')) + 1;
+        QVERIFY2(lines >= 3, qPrintable(sheet().text(Col::Formula, 1)));
+        QVERIFY(sheet().rowHeight(1) > oneKey);
+        QVERIFY(sheet().rowHeight(1) >= lines * 12);
+
+        TFrmChild *opened = DocumentLifecycle::openPath(*main, QStringLiteral(CALVEX_TEST_DATA "/reports/sample-two-pages.Fac"), 0);
+        QVERIFY(opened);
+        const Sheet &s = opened->document().sheet();
+        int multiLine = 0;
+        for (int r = 1; r < s.rowCount(); ++r) {
+            const int lines = int(s.text(Col::Formula, r).count(u'\n')) + 1;
+            if (lines < 2)
+                continue;
+            ++multiLine;
+            QVERIFY2(s.rowHeight(r) >= lines * 12, qPrintable(QStringLiteral("row %1: %2 lines in %3 px").arg(r).arg(lines).arg(s.rowHeight(r))));
+        }
+        QVERIFY(multiLine > 0);
+        const QString dir = qEnvironmentVariable("CALVEX_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            main->grab().save(dir + QStringLiteral("/sample-two-pages-opened.png"));
+    }
+
+    // 插入行 leaves a sheet of more than 251 rows alone and says why.
+    void insertRowOnALongSheetSaysWhy()
+    {
+        sheet().setRowCount(300);
+        grid()->setCurrentCell(2, 5);
+        main->action(QStringLiteral("MenInsertRow"))->trigger();
+        QCOMPARE(sheet().rowCount(), 300);
+        QCOMPARE(main->statusText(0), QStringLiteral("表格超过251行，请使用新增多行"));
+        sheet().setRowCount(200);
+        main->action(QStringLiteral("MenInsertRow"))->trigger();
+        QCOMPARE(sheet().rowCount(), 201);
     }
 
     void statusTexts()

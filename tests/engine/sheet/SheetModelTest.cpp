@@ -19,7 +19,18 @@ struct Recorder : CellValueObserver {
             sheet->setText(col + 1, row, QStringLiteral("x"));
     }
 };
+// Records the rows a listener is told about.
+struct RowListener : SheetListener {
+    QList<QPair<int, int>> changed; // (top, bottom) of each cellsChanged
+    int resets = 0;
+    void cellsChanged(const CellRange &r) override { changed.append({r.top, r.bottom}); }
+    void sheetReset() override { ++resets; }
+};
+
+using Runs = QList<QPair<int, int>>;
 } // namespace
+
+Q_DECLARE_METATYPE(Runs)
 
 class SheetModelTest : public QObject {
     Q_OBJECT
@@ -66,6 +77,57 @@ private Q_SLOTS:
         s.setText(1, 4, QStringLiteral("y")); // the handler writes (2,4): not reported
         QCOMPARE(rec.reports.size(), 3);
         QCOMPARE(s.text(2, 4), QStringLiteral("x"));
+    }
+
+    // Rows whose cells change inside an update block are told to listeners once the block ends, one
+    // run per block of rows, following rows inserted and deleted meanwhile, so views can measure
+    // exactly those rows; a block that changed cells only does not reset the views.
+    void updateBlockReportsChangedRows_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<Runs>("expected");
+        QTest::addColumn<int>("resets");
+        QTest::newRow("separate rows") << 0 << Runs{{2, 2}, {7, 7}} << 0;
+        QTest::newRow("adjacent rows join") << 1 << Runs{{2, 4}} << 0;
+        QTest::newRow("rows inserted above move the run") << 2 << Runs{{5, 5}} << 1;
+        QTest::newRow("rows deleted above move the run") << 3 << Runs{{5, 5}} << 1;
+        QTest::newRow("a deleted run is dropped, a later one moves up") << 4 << Runs{{5, 5}, {3, 3}} << 1;
+        QTest::newRow("nested blocks report at the outer end") << 5 << Runs{{6, 6}} << 0;
+        QTest::newRow("a style change counts") << 6 << Runs{{4, 4}} << 0;
+    }
+    void updateBlockReportsChangedRows()
+    {
+        QFETCH(int, step);
+        QFETCH(Runs, expected);
+        QFETCH(int, resets);
+        Sheet s(5, 20);
+        RowListener l;
+        s.addListener(&l);
+        s.beginUpdate();
+        switch (step) {
+        case 0: s.setText(1, 2, QStringLiteral("a")); s.setText(1, 7, QStringLiteral("b")); break;
+        case 1: s.setText(1, 2, QStringLiteral("a")); s.setText(2, 4, QStringLiteral("b")); s.setText(3, 3, QStringLiteral("c")); break;
+        case 2: s.setText(1, 3, QStringLiteral("a")); s.insertRows(1, 2); break;
+        case 3: s.setText(1, 8, QStringLiteral("a")); s.deleteRows(2, 3); break;
+        case 4: s.setText(1, 5, QStringLiteral("a")); s.setText(1, 9, QStringLiteral("b")); s.deleteRows(4, 4); s.setText(1, 3, QStringLiteral("c")); break;
+        case 5: s.beginUpdate(); s.setText(1, 6, QStringLiteral("a")); s.endUpdate(); QVERIFY(l.changed.isEmpty()); break;
+        case 6: {
+            CellStyle bold;
+            bold.fontStyle = FontStyle::Bold;
+            bold.mask = StyleMask::Font;
+            s.setCellStyleId(2, 4, s.styles().intern(bold));
+            break;
+        }
+        }
+        QVERIFY(l.changed.isEmpty()); // nothing while the block runs
+        s.endUpdate();
+        QCOMPARE(l.resets, resets); // only structure changes reset the views
+        QCOMPARE(l.changed, expected);
+        l.changed.clear();
+        s.beginUpdate();
+        s.endUpdate(); // an empty block reports nothing
+        QVERIFY(l.changed.isEmpty());
+        s.removeListener(&l);
     }
 
     void rowStructure()
