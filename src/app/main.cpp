@@ -21,8 +21,9 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // No application display name: the platform would append it to every window's caption, and the
+    // captions are the program's own ("提示", "显示比例", "Calvex工程量计算稿V2.69 - [file]").
     QApplication::setApplicationName(QStringLiteral("Calvex"));
-    QApplication::setApplicationDisplayName(calvex::appTitle());
     QApplication::setDesktopFileName(QStringLiteral("example.calvex.Calvex"));
     QApplication::setWindowIcon(calvex::AppIcons::programIcon());
     calvex::installFontSubstitutes();

@@ -64,7 +64,7 @@ TFrmHelp *TFrmHelp::instance()
 }
 
 TFrmHelp::TFrmHelp(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                           | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("帮助"));

@@ -1,5 +1,6 @@
 #include "app/calc/TFrmDebugAuto.h"
 
+#include "app/shell/ToolWindows.h"
 #include "engine/calc/FormulaDiagnosis.h"
 #include "engine/sheet/RowKinds.h"
 #include "grid/SheetGrid.h"
@@ -18,7 +19,7 @@ namespace calvex {
 QPointer<TFrmDebugAuto> TFrmDebugAuto::s_instance;
 
 TFrmDebugAuto::TFrmDebugAuto(SheetGrid *grid, int col, int row, const QString &formula, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_grid(grid), m_col(col), m_row(row)
+    : QWidget(parent, ToolWindows::ownedFlags(Qt::WindowMaximizeButtonHint)), m_grid(grid), m_col(col), m_row(row)
 {
     setObjectName(QStringLiteral("FrmDebugAuto"));
     setWindowTitle(QStringLiteral("计算公式智能查错"));
@@ -67,7 +68,7 @@ TFrmDebugAuto::~TFrmDebugAuto() = default;
 TFrmDebugAuto *TFrmDebugAuto::showFor(QWidget *mainWindow, SheetGrid *grid, int row, const QString &formula)
 {
     if (s_instance) {
-        s_instance->showNormal();
+        ToolWindows::restore(s_instance, false); // in front, but the sheet keeps the keyboard
         return s_instance;
     }
     auto *window = new TFrmDebugAuto(grid, Col::Formula, row, formula, mainWindow);

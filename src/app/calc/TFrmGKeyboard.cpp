@@ -1,6 +1,7 @@
 #include "app/calc/TFrmGKeyboard.h"
 
 #include "app/calc/EditorInsertion.h"
+#include "app/shell/ToolWindows.h"
 #include "grid/SheetGrid.h"
 
 #include <QApplication>
@@ -100,21 +101,38 @@ QString TFrmGKeyboard::insertedText(const QString &caption)
 TFrmGKeyboard *TFrmGKeyboard::showFor(QWidget *mainWindow, const ActiveSheetLink &link)
 {
     if (s_instance) {
-        s_instance->showNormal();
+        ToolWindows::restore(s_instance, false); // it never takes the focus
         return s_instance;
     }
     auto *window = new TFrmGKeyboard(link, mainWindow);
     window->setAttribute(Qt::WA_DeleteOnClose);
     s_instance = window;
     window->adjustSize();
-    QScreen *screen = mainWindow ? mainWindow->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        window->move(placement(screen->geometry(), window->frameGeometry().size()));
+    window->place();
     window->show();
-    // The frame is known once the window is shown; place it again with it.
-    if (screen)
-        window->move(placement(screen->geometry(), window->frameGeometry().size()));
+    window->place();
     return window;
+}
+
+void TFrmGKeyboard::place()
+{
+    const QWidget *owner = parentWidget();
+    QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        move(placement(screen->geometry(), frameGeometry().size()));
+}
+
+bool TFrmGKeyboard::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // The window manager adds its frame some time after the window is shown (then the frame and
+    // the window's own geometry differ): the gaps are counted from the frame's edges.
+    if (!m_framePlaced && isVisible() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        && frameGeometry() != geometry()) {
+        m_framePlaced = true;
+        place();
+    }
+    return handled;
 }
 
 QPoint TFrmGKeyboard::placement(const QRect &screen, const QSize &frameSize)

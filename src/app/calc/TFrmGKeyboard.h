@@ -46,11 +46,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     QPushButton *key(const QString &caption, const QString &tip = QString());
 
+    void place();
+
     ActiveSheetLink m_link;
+    // Until the window manager's frame is known the keypad is placed by its bare size; it is placed
+    // once more when the frame appears.
+    bool m_framePlaced = false;
     static QPointer<TFrmGKeyboard> s_instance;
 };
 

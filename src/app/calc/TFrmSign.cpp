@@ -1,6 +1,7 @@
 #include "app/calc/TFrmSign.h"
 
 #include "app/calc/EditorInsertion.h"
+#include "app/shell/ToolWindows.h"
 #include "engine/calc/FormulaLibrary.h"
 #include "grid/SheetGrid.h"
 
@@ -122,7 +123,7 @@ TFrmSign::TFrmSign(const ActiveSheetLink &link, QWidget *parent)
 TFrmSign *TFrmSign::showFor(QWidget *mainWindow, const ActiveSheetLink &link)
 {
     if (s_instance) {
-        s_instance->showNormal();
+        ToolWindows::restore(s_instance, false); // it never takes the focus
         return s_instance;
     }
     auto *window = new TFrmSign(link, mainWindow);

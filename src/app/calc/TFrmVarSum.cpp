@@ -1,5 +1,6 @@
 #include "app/calc/TFrmVarSum.h"
 
+#include "app/shell/ToolWindows.h"
 #include "engine/calc/FormulaLibrary.h"
 #include "engine/sheet/RowKinds.h"
 #include "engine/sheet/SheetDocument.h"
@@ -19,7 +20,7 @@ namespace calvex {
 QPointer<TFrmVarSum> TFrmVarSum::s_instance;
 
 TFrmVarSum::TFrmVarSum(const ActiveSheetLink &link, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_link(link)
+    : QWidget(parent, ToolWindows::ownedFlags(Qt::WindowMaximizeButtonHint)), m_link(link)
 {
     setObjectName(QStringLiteral("FrmVarSum"));
     setWindowTitle(QStringLiteral("变量列表"));
@@ -62,7 +63,7 @@ TFrmVarSum::TFrmVarSum(const ActiveSheetLink &link, QWidget *parent)
 TFrmVarSum *TFrmVarSum::showFor(QWidget *mainWindow, const ActiveSheetLink &link)
 {
     if (s_instance) {
-        s_instance->showNormal();
+        ToolWindows::restore(s_instance);
         return s_instance;
     }
     auto *window = new TFrmVarSum(link, mainWindow);

@@ -1,5 +1,6 @@
 #include "app/calc/TFrmWorkCheck.h"
 
+#include "app/shell/ToolWindows.h"
 #include "engine/calc/DocumentCheck.h"
 #include "engine/sheet/SheetDocument.h"
 
@@ -15,7 +16,7 @@ namespace calvex {
 QPointer<TFrmWorkCheck> TFrmWorkCheck::s_instance;
 
 TFrmWorkCheck::TFrmWorkCheck(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent, ToolWindows::ownedFlags(Qt::WindowMaximizeButtonHint))
 {
     setObjectName(QStringLiteral("FrmWorkCheck"));
     setWindowTitle(QStringLiteral("文档检查"));

@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTabBar>
+#include <algorithm>
 
 namespace calvex {
 
@@ -53,9 +55,15 @@ public:
         painter->restore();
     }
 
+    // At least kItemHeight, and tall enough for the text below its 3-pixel top margin with the
+    // descenders and the separator line ("SUMJ" must not read "SUMI"); as wide as the text, so that
+    // long library entries can be scrolled to.
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), TPageFun::kItemHeight};
+        const QFontMetrics fm(option.font);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        return {kTextLeft + fm.horizontalAdvance(text) + 4,
+                std::max(TPageFun::kItemHeight, kTextTop + fm.height() + 2)};
     }
 };
 
@@ -76,6 +84,16 @@ TPageFun::TPageFun(QWidget *parent)
     connect(LBxVar, &QListWidget::itemDoubleClicked, this, &TPageFun::LBxVarDblClick);
     connect(ListCustom, &QListWidget::itemDoubleClicked, this, &TPageFun::ListCustomDblClick);
     connect(qApp, &QApplication::focusChanged, this, &TPageFun::focusChanged);
+    // A click on a tab first parks the focus on the panel itself, so that hiding the page that had it
+    // does not send it out of the panel (which would close the panel and commit the formula).
+    connect(tabBar(), &QTabBar::tabBarClicked, this, [this](int) {
+        if (isVisible() && contains(QApplication::focusWidget()))
+            setFocus(Qt::PopupFocusReason);
+    });
+    connect(this, &QTabWidget::currentChanged, this, [this] {
+        if (isVisible())
+            focusCurrentList();
+    });
     hide();
 }
 
@@ -88,7 +106,8 @@ QListWidget *TPageFun::makeList(const QString &objectName)
     list->setItemDelegate(new FormulaRowDelegate(list));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setUniformItemSizes(true);
+    list->setUniformItemSizes(false); // rows differ in width: each keeps its own for the scroll bar
+    list->setMouseTracking(true);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->installEventFilter(this);
     return list;
@@ -114,9 +133,24 @@ void TPageFun::popupUnder(int col, int row)
     QPoint topLeft = m_grid->viewport()->mapToGlobal(QPoint(cell.left(), cell.top() + cell.height() + kGapBelowCell));
     if (parentWidget())
         topLeft = parentWidget()->mapFromGlobal(topLeft);
+    // Kept inside the window: under the lowest rows it opens above the cell instead, and it moves
+    // left rather than reach past the right edge.
+    if (const QWidget *area = parentWidget()) {
+        const QPoint cellTop = area->mapFromGlobal(m_grid->viewport()->mapToGlobal(cell.topLeft()));
+        if (topLeft.y() + kHeight > area->height())
+            topLeft.setY(std::max(0, cellTop.y() - kGapBelowCell - kHeight));
+        const int width = cell.width() + kExtraWidth;
+        if (topLeft.x() + width > area->width())
+            topLeft.setX(std::max(0, area->width() - width));
+    }
     setGeometry(topLeft.x(), topLeft.y(), cell.width() + kExtraWidth, kHeight);
     show();
     raise();
+    focusCurrentList();
+}
+
+void TPageFun::focusCurrentList()
+{
     // A pop-up focus change: the cell editor keeps its text and stays open underneath.
     if (QWidget *list = currentWidget())
         list->setFocus(Qt::PopupFocusReason);
@@ -129,6 +163,10 @@ void TPageFun::rebuildLists()
         LBxVar->addItems(FormulaLibrary::variableItems(m_document->sheet()));
     ListCustom->clear();
     ListCustom->addItems(FormulaLibrary::customItems(formulaFile()));
+    // Entries wider than the panel can be read whole in their tool tip.
+    for (QListWidget *list : {LBxVar, ListCustom})
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setToolTip(list->item(i)->text());
 }
 
 bool TPageFun::contains(const QWidget *widget) const
@@ -142,6 +180,12 @@ void TPageFun::focusChanged(QWidget *old, QWidget *now)
         return;
     if (contains(now) && !contains(old)) {
         rebuildLists();
+        return;
+    }
+    // A page of the panel that was hidden (its tab switched) lets the focus fall outside: that is
+    // no leaving, the new page takes it.
+    if (contains(old) && now && !contains(now) && !old->isVisible()) {
+        focusCurrentList();
         return;
     }
     // A window that loses activation takes the focus nowhere; the panel keeps it for its return.
@@ -175,8 +219,21 @@ void TPageFun::hidePanel()
 bool TPageFun::eventFilter(QObject *watched, QEvent *event)
 {
     auto *list = qobject_cast<QListWidget *>(watched);
+    // Ctrl+Tab and Ctrl+Shift+Tab switch the tabs; the frame's window switching must not take them.
+    auto isTabSwitch = [](const QKeyEvent *key) {
+        return (key->modifiers() & Qt::ControlModifier) && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab);
+    };
+    if (list && event->type() == QEvent::ShortcutOverride && isTabSwitch(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
     if (list && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
+        if (isTabSwitch(key)) {
+            const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            setCurrentIndex((currentIndex() + (back ? count() - 1 : 1)) % count());
+            return true;
+        }
         switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:

@@ -5,7 +5,8 @@
 //
 // Rules it follows:
 // - popupUnder() places it under the cell (left edge at the cell's, 6 px below its bottom, the cell's
-//   width + 20) and focuses the active tab's list without closing the cell editor.
+//   width + 20), above the cell where the window has no room below, and focuses the active tab's
+//   list without closing the cell editor. Switching tabs (click, Ctrl+Tab) keeps it open.
 // - Each time the focus enters it from outside, LBxVar is rebuilt from the sheet and ListCustom is
 //   reloaded. When the focus leaves it for another widget, it hides and the sheet gets the focus back.
 // - Double-click, Enter or Space chooses the selected item; headings do nothing. A function is
@@ -66,6 +67,7 @@ private:
     // Hides the panel and gives the focus back to the sheet (its editor while one is open).
     void hidePanel();
     void focusSheet();
+    void focusCurrentList();
 
     QPointer<SheetGrid> m_grid;
     SheetDocument *m_document = nullptr;

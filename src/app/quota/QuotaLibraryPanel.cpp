@@ -141,6 +141,7 @@ QuotaLibraryPanel::QuotaLibraryPanel(TFrmChild *child)
 {
     m_treeView = child->TreeViewDe;
     m_grid = child->EGrid;
+    m_gridViewport = child->EGrid->viewport();
     setObjectName(QStringLiteral("QuotaLibraryPanel"));
     QStyle *style = QApplication::style();
 
@@ -513,7 +514,7 @@ bool QuotaLibraryPanel::EGridEditKeyDown(int col, int row, QKeyEvent *event)
 
 bool QuotaLibraryPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_grid && watched == m_grid->viewport()) {
+    if (m_gridViewport && watched == m_gridViewport.data()) {
         switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {

@@ -104,6 +104,10 @@ private:
     // The window's controls go before this object does.
     QPointer<QTreeWidget> m_treeView;
     QPointer<SheetGrid> m_grid;
+    // The grid's viewport, whose drag and drop events this object filters. The filter compares
+    // against this pointer only: while the window is destroyed the viewport still sends events after
+    // the grid's own destructor has run, so the grid must not be called from the filter to find it.
+    QPointer<QWidget> m_gridViewport;
     std::unique_ptr<QuotaTree> m_tree;
     std::unique_ptr<PanelHost> m_loadHost, m_searchHost;
     int m_formerWidth = 215;

@@ -1,5 +1,6 @@
 #include "app/reports/TFrmChapter.h"
 
+#include "app/shell/ToolWindows.h"
 #include "engine/sheet/SheetDocument.h"
 
 #include <QGuiApplication>
@@ -20,7 +21,7 @@ constexpr int kItemHeight = 18;
 }
 
 TFrmChapter::TFrmChapter(const ActiveDocumentLink &link, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_link(link)
+    : QWidget(parent, ToolWindows::ownedFlags(Qt::WindowMaximizeButtonHint)), m_link(link)
 {
     setWindowTitle(QStringLiteral("章节索引"));
     resize(345, 482);

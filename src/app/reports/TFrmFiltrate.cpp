@@ -16,7 +16,7 @@ namespace calvex {
 QPointer<TFrmFiltrate> TFrmFiltrate::s_instance;
 
 TFrmFiltrate::TFrmFiltrate(const ActiveDocumentLink &link, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_link(link)
 {

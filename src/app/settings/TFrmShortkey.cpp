@@ -1,5 +1,6 @@
 #include "app/settings/TFrmShortkey.h"
 
+#include "app/shell/MessageBoxes.h"
 #include "app/shell/ShortcutKeys.h"
 #include "engine/config/ProgramFolder.h"
 
@@ -10,6 +11,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -117,6 +119,12 @@ TFrmShortkey::TFrmShortkey(QWidget *parent, const QString &iniPath, QObject *men
         GridKey->setItem(i, 1, new QTableWidgetItem(key));
     }
     GridKey->setCurrentCell(0, 1);
+    for (int i = 0; i < ShortcutCount; ++i)
+        m_keys << GridKey->item(i, 1)->text();
+    connect(GridKey, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (item->column() == 1)
+            keyChosen(item->row() + 1);
+    });
 
     BtnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
     BtnOK->setDefault(true);
@@ -148,6 +156,60 @@ void TFrmShortkey::setCellText(int row, int col, const QString &text)
 {
     if (row >= 1 && row <= ShortcutCount && GridKey->item(row - 1, col))
         GridKey->item(row - 1, col)->setText(text);
+}
+
+QString TFrmShortkey::holderOf(int row, int code) const
+{
+    if (code == 0)
+        return QString();
+    const auto &table = shortcutTable();
+    for (int r = 1; r <= ShortcutCount; ++r)
+        if (r != row && textToShortcut(cellText(r, 1).trimmed()) == code)
+            return QString::fromUtf8(table[size_t(r - 1)].command);
+    if (!m_menuOwner)
+        return QString();
+    // Menu items of the table count by what the table now says, not by the key they hold.
+    QStringList tableItems;
+    for (const auto &entry : table)
+        tableItems << QString::fromLatin1(entry.menuItem);
+    const QKeySequence key = shortcutToKeySequence(code);
+    for (const QAction *action : m_menuOwner->findChildren<QAction *>()) {
+        if (tableItems.contains(action->objectName()) || !action->shortcuts().contains(key))
+            continue;
+        QString caption = action->text();
+        caption.remove(QRegularExpression(QStringLiteral("\\(&.\\)"))).remove(u'&');
+        return caption;
+    }
+    return QString();
+}
+
+void TFrmShortkey::keyChosen(int row)
+{
+    if (m_asking || row < 1 || row > ShortcutCount)
+        return;
+    const QString text = cellText(row, 1).trimmed();
+    const int code = textToShortcut(text);
+    const QString holder = holderOf(row, code);
+    if (!holder.isEmpty()) {
+        m_asking = true;
+        const QString command = QString::fromUtf8(shortcutTable()[size_t(row - 1)].command);
+        const bool take = MessageBoxes::question(
+            this, QStringLiteral("快捷键“%1”已被“%2”使用，是否改为用于“%3”？").arg(text, holder, command));
+        if (!take) {
+            setCellText(row, 1, m_keys[row - 1]);
+        } else {
+            // Another row of the table gives the key up (empty: its command keeps no new key).
+            for (int r = 1; r <= ShortcutCount; ++r)
+                if (r != row && textToShortcut(cellText(r, 1).trimmed()) == code) {
+                    setCellText(r, 1, QString());
+                    m_keys[r - 1].clear();
+                }
+        }
+        m_asking = false;
+        if (!take)
+            return;
+    }
+    m_keys[row - 1] = cellText(row, 1);
 }
 
 void TFrmShortkey::BtnOKClick()

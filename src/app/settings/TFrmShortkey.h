@@ -40,8 +40,17 @@ public:
     QPushButton *BtnOK = nullptr;
     QPushButton *BtnCancel = nullptr;
 
+    // Who already holds shortcut `code`, other than row `row` (1..16): the command of another row of
+    // the table, or the caption of another main-window menu item; empty when nobody does.
+    QString holderOf(int row, int code) const;
+
 private:
     void BtnOKClick();
+    // A key was chosen in row `row`: when another command holds it, the user is asked before it is
+    // taken; No puts the row's former key back.
+    void keyChosen(int row);
+    QStringList m_keys; // the key column as last accepted, rows 1..16 at 0..15
+    bool m_asking = false;
 
     QString m_iniPath;
     QObject *m_menuOwner = nullptr;

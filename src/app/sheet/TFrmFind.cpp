@@ -1,6 +1,7 @@
 #include "app/sheet/TFrmFind.h"
 
 #include "app/shell/MessageBoxes.h"
+#include "app/shell/ToolWindows.h"
 #include "engine/sheet/RowKinds.h"
 #include "engine/sheet/Sheet.h"
 #include "grid/SheetGrid.h"
@@ -116,8 +117,8 @@ TFrmFind::TFrmFind(const ActiveSheetLink &link, int tag, QWidget *parent)
 TFrmFind *TFrmFind::showFor(QWidget *mainWindow, const ActiveSheetLink &link, int tag)
 {
     if (s_instance) {
-        s_instance->showNormal();
-        s_instance->raise();
+        ToolWindows::restore(s_instance);
+        s_instance->focusSearchBox();
         return s_instance;
     }
     auto *window = new TFrmFind(link, tag, mainWindow);
@@ -147,6 +148,15 @@ void TFrmFind::FormShow()
     if (m_tag == ReplaceTag)
         PageControl1->setCurrentWidget(TabSheet2);
     PageControl1Change();
+    activateWindow();
+    focusSearchBox();
+}
+
+void TFrmFind::focusSearchBox()
+{
+    QLineEdit *box = PageControl1->currentWidget() == TabSheet2 ? TxtFind2 : TxtFind1;
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
 }
 
 void TFrmFind::PageControl1Change()
@@ -154,6 +164,8 @@ void TFrmFind::PageControl1Change()
     const bool replacing = PageControl1->currentWidget() == TabSheet2;
     BtnReplace->setVisible(replacing);
     BtnReplaceAll->setVisible(replacing);
+    if (isVisible())
+        focusSearchBox();
 }
 
 bool TFrmFind::search(const Sheet &sheet, const QString &text, bool wholeCell, bool fromTop, int &col, int &row)

@@ -53,6 +53,8 @@ public:
 
     // Handlers
     void FormShow();
+    // Puts the keyboard into the current page's 查找内容 box, its text selected.
+    void focusSearchBox();
     void PageControl1Change();
     void BtnFindClick();
     void BtnReplaceClick();

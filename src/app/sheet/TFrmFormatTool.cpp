@@ -3,12 +3,15 @@
 #include "app/sheet/FontNameBox.h"
 #include "app/sheet/SelectionFormat.h"
 #include "app/sheet/TFrmFormat.h"
+#include "app/shell/ToolWindows.h"
 #include "grid/SheetGrid.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace calvex {
 
@@ -43,14 +46,29 @@ TFrmFormatTool::TFrmFormatTool(const ActiveSheetLink &link, QWidget *parent)
 TFrmFormatTool *TFrmFormatTool::showFor(QWidget *mainWindow, const ActiveSheetLink &link)
 {
     if (s_instance) {
-        s_instance->showNormal();
+        ToolWindows::restore(s_instance, false);
         return s_instance;
     }
     auto *window = new TFrmFormatTool(link, mainWindow);
     window->setAttribute(Qt::WA_DeleteOnClose);
     s_instance = window;
+    window->adjustSize();
+    window->move(placement(mainWindow, window->frameGeometry().size()));
     window->show();
     return window;
+}
+
+QPoint TFrmFormatTool::placement(const QWidget *mainWindow, const QSize &frameSize)
+{
+    // Over the top right corner of the main window's workspace (below its menu and tool bars), where
+    // it covers neither the menus nor the sheet's row numbers.
+    const QMainWindow *frame = qobject_cast<const QMainWindow *>(mainWindow);
+    const QWidget *area = frame && frame->centralWidget() ? frame->centralWidget() : mainWindow;
+    if (!area)
+        return {};
+    const QPoint topRight = area->mapToGlobal(QPoint(area->width(), 0));
+    return {std::max(area->mapToGlobal(QPoint(0, 0)).x(), topRight.x() - frameSize.width() - kMargin),
+            topRight.y() + kMargin};
 }
 
 void TFrmFormatTool::currentCellChanged(SheetGrid *grid)

@@ -18,16 +18,28 @@ QString scripted(const QString &title, const QString &folder, const QString &fil
 QString run(QWidget *parent, QFileDialog::AcceptMode mode, const QString &title, const QString &folder,
             const QString &filter, const QString &defaultSuffix)
 {
-    QFileDialog dialog(parent, title, folder, FileDialogs::qtFilter(filter));
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (!defaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(defaultSuffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const std::unique_ptr<QFileDialog> dialog = FileDialogs::make(parent, mode, title, folder, filter, defaultSuffix);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return QString();
-    return dialog.selectedFiles().constFirst();
+    return dialog->selectedFiles().constFirst();
 }
 } // namespace
+
+std::unique_ptr<QFileDialog> FileDialogs::make(QWidget *parent, QFileDialog::AcceptMode mode, const QString &title,
+                                               const QString &folder, const QString &filter,
+                                               const QString &defaultSuffix)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, title, folder, qtFilter(filter));
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // Our own dialog, so that its name filters can match without regard to case: files come from
+    // Windows users as "x.Fac", "x.fac" or "X.FAC" alike.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+    if (!defaultSuffix.isEmpty())
+        dialog->setDefaultSuffix(defaultSuffix);
+    return dialog;
+}
 
 void FileDialogs::setScript(Script *script)
 {

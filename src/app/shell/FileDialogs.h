@@ -5,10 +5,10 @@
 // Tests script the user's choice instead of clicking: while a Script is set nothing is shown, each
 // dialog's title and start folder are recorded, and the chosen path is taken from the front of the
 // list (an empty string, or an empty list, means Cancel).
+#include <QFileDialog>
 #include <QString>
 #include <QStringList>
-
-class QWidget;
+#include <memory>
 
 namespace calvex {
 
@@ -20,6 +20,11 @@ public:
     // empty string on Cancel.
     static QString save(QWidget *parent, const QString &title, const QString &folder, const QString &filter,
                         const QString &defaultSuffix = QString());
+
+    // The dialog open and save show: name filters that ignore letter case.
+    static std::unique_ptr<QFileDialog> make(QWidget *parent, QFileDialog::AcceptMode mode, const QString &title,
+                                             const QString &folder, const QString &filter,
+                                             const QString &defaultSuffix = QString());
 
     // "desc|pattern|desc|pattern" -> "desc (pattern);;desc (pattern)"; a description that already
     // ends with its pattern in brackets is kept as it is.

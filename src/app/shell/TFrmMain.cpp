@@ -39,6 +39,7 @@
 #include "app/shell/FileAssociation.h"
 #include "app/shell/DocumentLifecycle.h"
 #include "app/shell/MessageBoxes.h"
+#include "app/shell/MnemonicMenu.h"
 #include "app/shell/RecoveryController.h"
 #include "engine/calc/SheetCalculator.h"
 #include "engine/config/ProgramFolder.h"
@@ -111,19 +112,28 @@ const Command kCommands[] = {
     {nullptr, nullptr, nullptr, Menu::Edit},
     {"MenEditCell", "编辑单元格(&E)", "", Menu::Edit},
     {"MenClear", "清除(&Y)", "", Menu::Edit},
+    {"MenRefurbish", "刷新(&R)", "F9", Menu::Edit},
     {nullptr, nullptr, nullptr, Menu::Edit},
     {"MenFindText", "查找(&F)", "Ctrl+F", Menu::Edit},
     {"MenReplace", "替换(&E)", "Ctrl+H", Menu::Edit},
     {nullptr, nullptr, nullptr, Menu::Edit},
     {"MenFormat", "设置单元格格式(&F)", "", Menu::Edit},
     {"MenFormatTool", "格式工具栏(&L)", "", Menu::Edit},
+    {nullptr, nullptr, nullptr, Menu::Edit},
+    {"MenSign", "符号(&S)", "", Menu::Edit},
+    {"MenVarList", "变量列表(&V)", "", Menu::Edit},
+    {"MenChapter", "章节索引(&C)", "Ctrl+Q", Menu::Edit},
+    {nullptr, nullptr, nullptr, Menu::Edit},
+    {"MenProperties", "工程属性(&Z)", "", Menu::Edit},
 
     {"MenDek", "定额库(&D)", "", Menu::Tools},
-    {"MenProperties", "工程属性(&Z)", "", Menu::Tools},
-    {nullptr, nullptr, nullptr, Menu::Tools},
-    {"MenSign", "符号(&S)", "", Menu::Tools},
-    {"MenVarList", "变量列表(&V)", "", Menu::Tools},
     {"MenKeyBorard", "模拟小键盘(&K)", "", Menu::Tools},
+    {"MenCheckWork", "文档检查(&C)", "", Menu::Tools},
+    {"MenFiltrate", "自动筛选(&F)", "Ctrl+F3", Menu::Tools},
+    {nullptr, nullptr, nullptr, Menu::Tools},
+    {"MenSumTotal", "分类汇总(&O)", "Ctrl+F1", Menu::Tools},
+    {"MenVarSum", "变量汇总(&R)", "Ctrl+F2", Menu::Tools},
+    {"MenZjf", "直接费剖析(&T)", "", Menu::Tools},
     {nullptr, nullptr, nullptr, Menu::Tools},
     {"MenEarthwork", "土方计算(&E)", "", Menu::Tools},
     {"MenPeg", "打桩计算(&Z)", "", Menu::Tools},
@@ -140,19 +150,11 @@ const Command kCommands[] = {
     {nullptr, nullptr, nullptr, Menu::Tools},
     {"MenShort", "桌面快捷方式(&S)", "", Menu::Tools},
     {"MenStayOnTop", "程序前端显示(&A)", "", Menu::Tools},
-    {"PMenShortKey", "自定义快捷键(&S)", "", Menu::Tools},
-    {"MenOption", "选项(&O)", "", Menu::Tools},
 
-    {"MenRefurbish", "刷新(&R)", "F9", Menu::Data},
     {"MenAddSub", "添加工程量汇总(&B)", "F1", Menu::Data},
     {nullptr, nullptr, nullptr, Menu::Data},
-    {"MenCheckWork", "文档检查(&C)", "", Menu::Data},
-    {"MenChapter", "章节索引(&C)", "Ctrl+Q", Menu::Data},
-    {"MenFiltrate", "自动筛选(&F)", "Ctrl+F3", Menu::Data},
-    {nullptr, nullptr, nullptr, Menu::Data},
-    {"MenSumTotal", "分类汇总(&O)", "Ctrl+F1", Menu::Data},
-    {"MenVarSum", "变量汇总(&R)", "Ctrl+F2", Menu::Data},
-    {"MenZjf", "直接费剖析(&T)", "", Menu::Data},
+    {"MenOption", "选项(&O)", "", Menu::Data},
+    {"PMenShortKey", "自定义快捷键(&S)", "", Menu::Data},
 
     {"MenViewZoom", "显示比例(&O)", "", Menu::Window},
     {"MenFreezeGrid", "冻结窗口(&F)", "", Menu::Window},
@@ -309,12 +311,17 @@ TFrmMain::~TFrmMain() = default;
 void TFrmMain::createMenus()
 {
     QMenuBar *bar = menuBar();
-    MenItemFile = bar->addMenu(QStringLiteral("文件(&F)"));
-    MenItemEdit = bar->addMenu(QStringLiteral("编辑(&E)"));
-    MenItemTools = bar->addMenu(QStringLiteral("工具(&T)"));
-    MenItemData = bar->addMenu(QStringLiteral("数据(&D)"));
-    MenItemWin = bar->addMenu(QStringLiteral("窗口(&W)"));
-    MenItemHelp = bar->addMenu(QStringLiteral("帮助(&H)"));
+    auto addMenu = [this, bar](const QString &title) {
+        auto *menu = new MnemonicMenu(title, this);
+        bar->addMenu(menu);
+        return menu;
+    };
+    MenItemFile = addMenu(QStringLiteral("文件(&F)"));
+    MenItemEdit = addMenu(QStringLiteral("编辑(&E)"));
+    MenItemTools = addMenu(QStringLiteral("工具(&T)"));
+    MenItemData = addMenu(QStringLiteral("数据(&D)"));
+    MenItemWin = addMenu(QStringLiteral("窗口(&W)"));
+    MenItemHelp = addMenu(QStringLiteral("帮助(&H)"));
     MenItemWin->setObjectName(QStringLiteral("MenItemWin"));
     // The symbol menu is never shown; its items are added to the window so their shortcuts work.
     S1 = new QMenu(QStringLiteral("符号(&S)"), this);

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QListWidget>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -276,6 +278,65 @@ private Q_SLOTS:
         QVERIFY(panel->LBxVar->item(2)->text().startsWith(QStringLiteral("Y：")));
     }
 
+    // Switching tabs by a click on the tab or by Ctrl+Tab keeps the panel open and the half-typed
+    // formula in its editor, uncommitted.
+    void switchingTabsKeepsThePanel()
+    {
+        typeInFormula(2, QStringLiteral("2*="));
+        QTest::mouseClick(panel->tabBar(), Qt::LeftButton, {}, panel->tabBar()->tabRect(1).center());
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->currentIndex(), 1);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(panel->LBxVar));
+        QTest::mouseClick(panel->tabBar(), Qt::LeftButton, {}, panel->tabBar()->tabRect(2).center());
+        QVERIFY(panel->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(panel->ListCustom));
+
+        QTest::keyClick(panel->ListCustom, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(panel->currentIndex(), 0);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(panel->LBxFun));
+        QTest::keyClick(panel->LBxFun, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(panel->currentIndex(), 2);
+        QVERIFY(panel->isVisible());
+
+        QVERIFY(w->grid->isEditing());
+        QCOMPARE(editor()->text(), QStringLiteral("2*"));
+        QCOMPARE(w->s.text(Col::Formula, 2), QString()); // nothing committed
+        QVERIFY(!TFrmDebugAuto::instance());             // so no failure to diagnose
+    }
+
+    // Under the lowest rows of the window the panel opens above the cell, whole.
+    void staysInsideTheWindowOnTheLowestRows()
+    {
+        int lowest = 1;
+        const QRect viewport = w->grid->viewport()->rect();
+        for (int r = 1; r < w->s.rowCount(); ++r) {
+            const QRect cell = w->grid->cellRect(Col::Formula, r);
+            if (!cell.isEmpty() && viewport.contains(cell))
+                lowest = r;
+        }
+        QVERIFY(lowest > 10);
+        typeInFormula(lowest, QStringLiteral("="));
+        QVERIFY(panel->isVisible());
+        QVERIFY2(w->window.rect().contains(panel->geometry()),
+                 qPrintable(QStringLiteral("%1 %2").arg(panel->geometry().bottom()).arg(w->window.height())));
+        const QRect cell = w->grid->cellRect(Col::Formula, lowest);
+        const int cellTop = w->grid->viewport()->mapTo(&w->window, cell.topLeft()).y();
+        QCOMPARE(panel->geometry().bottom() + 1 + TPageFun::kGapBelowCell, cellTop);
+    }
+
+    // Library entries wider than the panel can be scrolled to and read whole in their tool tip.
+    void longEntriesCanBeRead()
+    {
+        typeInFormula(2, QStringLiteral("="));
+        panel->setCurrentIndex(2);
+        QListWidget *list = panel->ListCustom;
+        QTRY_VERIFY(list->horizontalScrollBar()->maximum() > 0);
+        const int gm = rowOf(list, QStringLiteral("GM"));
+        QVERIFY(gm > 0);
+        QCOMPARE(list->item(gm)->toolTip(), list->item(gm)->text());
+        QVERIFY(list->visualItemRect(list->item(gm)).width() > list->viewport()->width());
+    }
+
     void rowsAreOwnerDrawn()
     {
         typeInFormula(2, QStringLiteral("="));
@@ -288,7 +349,11 @@ private Q_SLOTS:
             const QRect r = list->visualItemRect(list->item(row));
             return image.pixelColor(x, dy < 0 ? r.bottom() : r.top() + dy);
         };
-        QCOMPARE(list->visualItemRect(list->item(0)).height(), TPageFun::kItemHeight);
+        // Rows hold their whole text line below the 3-pixel margin, separator included: the tail of
+        // "J" in "SUMJ(L)" is not cut to read "SUMI(L)".
+        const int rowHeight = list->visualItemRect(list->item(0)).height();
+        QVERIFY(rowHeight >= TPageFun::kItemHeight);
+        QVERIFY2(rowHeight >= 3 + QFontMetrics(list->font()).height() + 1, qPrintable(QString::number(rowHeight)));
         QCOMPARE(colourAt(0, 8), list->palette().color(QPalette::ToolTipBase)); // heading: even
         QCOMPARE(colourAt(1, 8), QColor(Qt::white));
         QCOMPARE(colourAt(2, 8), QColor(0, 0, 128));                              // selected

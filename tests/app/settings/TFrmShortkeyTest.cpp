@@ -1,6 +1,7 @@
 // The shortcut editor: the grid with its defaults and pick list, the sixteen codes written on OK,
 // the stored codes shown in their text form, and the shortcuts applied to the menu items at once.
 #include "app/settings/TFrmShortkey.h"
+#include "app/shell/MessageBoxes.h"
 #include "engine/config/IniFile.h"
 #include "support/TestRegistry.h"
 
@@ -53,10 +54,14 @@ class TFrmShortkeyTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     QString m_ini;
+    MessageBoxes::Script m_script;
 
 private Q_SLOTS:
+    void initTestCase() { MessageBoxes::setScript(&m_script); }
+    void cleanupTestCase() { MessageBoxes::setScript(nullptr); }
     void init()
     {
+        m_script = MessageBoxes::Script();
         m_ini = m_dir.filePath(QStringLiteral("ZorqConfig-%1.ini").arg(QTest::currentTestFunction()));
         QFile::remove(m_ini);
     }
@@ -161,6 +166,7 @@ private Q_SLOTS:
         QSignalSpy newDocument(window.action(QStringLiteral("MenNew")), &QAction::triggered);
 
         TFrmShortkey d(&window, m_ini, &window);
+        m_script.answers = {QMessageBox::Yes}; // CTRL+N is 新建's: take it
         d.setCellText(1, 1, QStringLiteral("CTRL+N"));
         d.setCellText(3, 1, QStringLiteral("nothing"));
         d.BtnOK->click();
@@ -177,10 +183,47 @@ private Q_SLOTS:
         QCOMPARE(addRow.count(), 1);
     }
 
+    // Choosing a key another command holds asks first; No puts the row's key back.
+    void aKeyHeldElsewhereIsTakenOnlyWhenConfirmed_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("another row, yes") << "F11" << "复制并粘贴行" << true;
+        QTest::newRow("another row, no") << "F11" << "复制并粘贴行" << false;
+        QTest::newRow("a menu item, yes") << "CTRL+N" << "新建" << true;
+        QTest::newRow("a menu item, no") << "ctrl+n" << "新建" << false;
+        QTest::newRow("a free key") << "CTRL+5" << "" << false;
+        QTest::newRow("its own key") << "CTRL+J" << "" << false;
+    }
+    void aKeyHeldElsewhereIsTakenOnlyWhenConfirmed()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, holder);
+        QFETCH(bool, yes);
+        MenuWindow window;
+        TFrmShortkey d(&window, m_ini, &window);
+        m_script.answers = {yes ? QMessageBox::Yes : QMessageBox::No};
+        d.setCellText(1, 1, key);
+        if (holder.isEmpty()) {
+            QVERIFY(m_script.texts.isEmpty());
+            QCOMPARE(d.cellText(1, 1), key);
+            return;
+        }
+        QCOMPARE(m_script.texts.size(), 1);
+        QVERIFY2(m_script.texts[0].contains(holder) && m_script.texts[0].contains(QStringLiteral("添加行")),
+                 qPrintable(m_script.texts[0]));
+        QCOMPARE(d.cellText(1, 1), yes ? key : QStringLiteral("CTRL+J"));
+        d.BtnOK->click();
+        QCOMPARE(window.action(QStringLiteral("MenNewRow"))->shortcut(),
+                 yes ? QKeySequence(key) : QKeySequence(QStringLiteral("Ctrl+J")));
+    }
+
     void cancelWritesNothing()
     {
         MenuWindow window;
         TFrmShortkey d(&window, m_ini, &window);
+        m_script.answers = {QMessageBox::Yes};
         d.setCellText(1, 1, QStringLiteral("CTRL+N"));
         d.BtnCancel->click();
         QCOMPARE(d.result(), int(QDialog::Rejected));

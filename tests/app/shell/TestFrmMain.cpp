@@ -3,9 +3,14 @@
 // PlayProgress, always on top, the desktop shortcut, the file association at start-up, window tiling.
 #include "app/calculators/DraftButton.h"
 #include "app/calculators/TFrmSZCalc.h"
+#include "app/sheet/TFrmFind.h"
+#include "app/sheet/TFrmFormatTool.h"
 #include "app/sheet/TFrmChild.h"
+#include "app/shell/DocumentLifecycle.h"
 #include "app/shell/FileAssociation.h"
+#include "app/shell/FileDialogs.h"
 #include "app/shell/MessageBoxes.h"
+#include "app/shell/MnemonicMenu.h"
 #include "app/shell/TFrmMain.h"
 #include "app/shell/TFrmSplash.h"
 #include "engine/sheet/RowKinds.h"
@@ -18,11 +23,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QTabWidget>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -188,6 +197,171 @@ private Q_SLOTS:
         child->document().modified = 0; // closing would ask where to save
         calc->close();
         QTRY_VERIFY(!calc);
+    }
+
+    // The modeless tool windows are owned by the main window with a window type the window manager
+    // keeps above it (dialog or tool), so a click into the sheet does not bury them.
+    void toolWindowsStayAboveTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char *name : {"MenCheckWork", "MenVarList", "MenChapter", "MenFiltrate", "MenSumTotal", "MenSign",
+                                 "MenKeyBorard", "MenFormatTool", "MenFindText", "MenTheory", "MenTSF",
+                                 "MenSZCalc", "MenHelp", "diagnosis"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void toolWindowsStayAboveTheMainWindow()
+    {
+        QFETCH(QString, command);
+        TFrmChild *child = main->NewDocument();
+        const QList<QWidget *> before = QApplication::topLevelWidgets();
+        if (command == QLatin1String("diagnosis")) {
+            child->EGrid->setCurrentCell(5, 1);
+            QVERIFY(child->EGrid->openEditor());
+            child->EGrid->editorLineEdit()->setText(QStringLiteral("3*2[个数"));
+            QVERIFY(child->EGrid->commitEditor()); // a failing formula opens the diagnosis
+        } else {
+            main->action(command)->trigger();
+        }
+        QWidget *window = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (!before.contains(w) && w->isVisible() && !qobject_cast<QMenu *>(w))
+                window = w;
+        QVERIFY2(window, qPrintable(command));
+        QCOMPARE(window->parentWidget(), main.get());
+        QVERIFY2(window->windowType() == Qt::Dialog || window->windowType() == Qt::Tool,
+                 qPrintable(QString::number(window->windowType(), 16)));
+        // Chosen again while minimised, it comes back.
+        if (command != QLatin1String("diagnosis")) {
+            window->showMinimized();
+            main->action(command)->trigger();
+            QVERIFY(!window->isMinimized());
+        }
+        QPointer<QWidget> guard(window);
+        window->close();
+        QTRY_VERIFY(!guard || !guard->isVisible());
+        child->document().modified = 0; // closing asks nothing
+    }
+
+    // Commands sit in the menus the Parts name for them.
+    void commandsInTheirMenus_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("menu");
+        const QList<QPair<const char *, const char *>> rows{
+            {"MenSign", "编辑"}, {"MenVarList", "编辑"}, {"MenRefurbish", "编辑"}, {"MenChapter", "编辑"},
+            {"MenProperties", "编辑"}, {"MenCheckWork", "工具"}, {"MenKeyBorard", "工具"}, {"MenSumTotal", "工具"},
+            {"MenVarSum", "工具"}, {"MenZjf", "工具"}, {"MenFiltrate", "工具"}, {"MenEarthwork", "工具"},
+            {"MenPeg", "工具"}, {"MenTheory", "工具"}, {"MenTSF", "工具"}, {"MenSZCalc", "工具"},
+            {"MenOption", "数据"}, {"PMenShortKey", "数据"}};
+        for (const auto &[command, menu] : rows)
+            QTest::newRow(command) << QString::fromLatin1(command) << QString::fromUtf8(menu);
+    }
+    void commandsInTheirMenus()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, menu);
+        QMenu *holder = nullptr;
+        for (QMenu *m : {main->MenItemFile, main->MenItemEdit, main->MenItemTools, main->MenItemData,
+                         main->MenItemWin, main->MenItemHelp})
+            if (m->actions().contains(main->action(command)))
+                holder = m;
+        QVERIFY(holder);
+        QVERIFY2(holder->title().startsWith(menu), qPrintable(holder->title()));
+    }
+
+    // Every enabled item of every menu can be reached by its underlined letter: where several items
+    // share one, repeated presses move through the enabled ones (disabled ones are passed over).
+    void everyMenuItemReachableByItsLetter_data()
+    {
+        QTest::addColumn<bool>("withDocument");
+        QTest::newRow("no document") << false;
+        QTest::newRow("a document") << true;
+    }
+    void everyMenuItemReachableByItsLetter()
+    {
+        QFETCH(bool, withDocument);
+        if (withDocument)
+            main->NewDocument();
+        for (QMenu *m : {main->MenItemFile, main->MenItemEdit, main->MenItemTools, main->MenItemData,
+                         main->MenItemWin, main->MenItemHelp}) {
+            auto *menu = qobject_cast<MnemonicMenu *>(m);
+            QVERIFY(menu);
+            menu->popup(main->mapToGlobal(QPoint(10, 30)));
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            for (QAction *a : menu->actions()) {
+                const qsizetype amp = a->text().indexOf(u'&');
+                if (a->isSeparator() || !a->isEnabled() || !a->isVisible() || amp < 0)
+                    continue;
+                const QChar letter = a->text().at(amp + 1);
+                const QList<QAction *> sharing = menu->itemsWithLetter(letter);
+                QVERIFY(sharing.contains(a));
+                if (sharing.size() == 1)
+                    continue; // one press chooses it at once
+                bool reached = false;
+                for (int i = 0; i < sharing.size() && !reached; ++i) {
+                    QTest::keyClick(menu, letter.toLower().toLatin1());
+                    reached = menu->activeAction() == a;
+                }
+                QVERIFY2(reached, qPrintable(menu->title() + u' ' + a->text()));
+                QVERIFY(menu->isVisible()); // moving between clashing items chooses nothing
+            }
+            menu->hide();
+        }
+        // With no document 定额库(&D) is disabled: D alone picks 定额库维护(&D) in 工具.
+        if (!withDocument) {
+            main->MenItemTools->popup(main->mapToGlobal(QPoint(10, 30)));
+            QVERIFY(QTest::qWaitForWindowExposed(main->MenItemTools));
+            QTest::keyClick(main->MenItemTools, 'd');
+            QTRY_COMPARE(script.texts, QStringList{TFrmMain::notAvailableText()});
+        }
+    }
+
+    // Ctrl+F and Ctrl+H put the keyboard into the search box; the format tool bar opens inside the
+    // main window's workspace, not over its menus.
+    void toolWindowsOpenWhereTheyAreUsed()
+    {
+        main->NewDocument();
+        main->activateWindow();
+        main->action("MenReplace")->trigger();
+        TFrmFind *find = TFrmFind::instance();
+        QVERIFY(find);
+        QVERIFY(QTest::qWaitForWindowActive(find));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(find->TxtFind2));
+        find->PageControl1->setCurrentIndex(0);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(find->TxtFind1));
+        find->close();
+
+        main->action("MenFormatTool")->trigger();
+        TFrmFormatTool *tool = TFrmFormatTool::instance();
+        QVERIFY(tool);
+        const QRect workspace(main->centralWidget()->mapToGlobal(QPoint(0, 0)), main->centralWidget()->size());
+        QVERIFY2(workspace.contains(tool->frameGeometry().topLeft()),
+                 qPrintable(QStringLiteral("%1,%2").arg(tool->frameGeometry().x()).arg(tool->frameGeometry().y())));
+        QVERIFY(workspace.contains(tool->frameGeometry().topRight()));
+        tool->close();
+    }
+
+    // Files of any letter case are listed by the open dialog.
+    void openDialogListsFacFilesOfAnyCase()
+    {
+        QTemporaryDir dir;
+        for (const char *name : {"a.Fac", "b.fac", "c.FAC", "d.txt"}) {
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const auto dialog = FileDialogs::make(main.get(), QFileDialog::AcceptOpen, QStringLiteral("打开"), dir.path(),
+                                              DocumentLifecycle::fileFilter());
+        dialog->show();
+        auto *model = dialog->findChild<QFileSystemModel *>();
+        QVERIFY(model);
+        const QModelIndex root = model->index(dir.path());
+        QTRY_COMPARE(model->rowCount(root), 3);
+        QStringList names;
+        for (int i = 0; i < model->rowCount(root); ++i)
+            names << model->index(i, 0, root).data().toString();
+        names.sort();
+        QCOMPARE(names, (QStringList{"a.Fac", "b.fac", "c.FAC"}));
+        dialog->close();
     }
 
     void commandsNotBuiltSaySo_data()
