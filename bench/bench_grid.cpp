@@ -67,11 +67,17 @@ void BM_FirstScreen(benchmark::State &state)
 BENCHMARK(BM_FirstScreen)->Unit(benchmark::kMillisecond);
 
 // The pass a document window makes once after loading a file: every row measured, rows that need it
-// grown (compare with bench_gridfile's load of a draft this size). At the default width of 73 pixels
-// most item names wrap, so most rows are laid out in full: a heavy case.
+// grown (compare with bench_gridfile's load of a draft this size). With the window's column widths
+// (range 0), and with every column at the default 73 pixels (range 1), where most item names and
+// formulas wrap and are laid out in full: the heavy case.
 void BM_GrowRowsAfterLoad(benchmark::State &state)
 {
-    Sheet &sheet = bigSheet();
+    Sheet sheet = bigSheet();
+    if (state.range(0) == 0) {
+        const int widths[] = {30, 70, 200, 120, 40, 310, 70, 40, 60, 60, 70, 0};
+        for (int c = 0; c < 12; ++c)
+            sheet.setColWidth(c, widths[c]);
+    }
     SheetGrid grid;
     setUpAsDocumentWindow(grid);
     grid.setSheet(&sheet);
@@ -79,7 +85,7 @@ void BM_GrowRowsAfterLoad(benchmark::State &state)
         grid.growRowsToContents();
     grid.setSheet(nullptr);
 }
-BENCHMARK(BM_GrowRowsAfterLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrowRowsAfterLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollPage(benchmark::State &state)
 {

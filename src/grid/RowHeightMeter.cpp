@@ -6,6 +6,24 @@
 
 namespace calvex {
 
+int RowHeightMeter::FontInfo::summedWidth(const QString &text)
+{
+    if (advances.empty())
+        advances.assign(0x10000, -1);
+    int sum = 0;
+    for (const QChar ch : text) {
+        if (ch.isSurrogate()) {
+            sum += widthBound;
+            continue;
+        }
+        qint16 &w = advances[ch.unicode()];
+        if (w < 0)
+            w = qint16(std::min(metrics.horizontalAdvance(ch), 0x7FFF));
+        sum += w;
+    }
+    return sum;
+}
+
 RowHeightMeter::RowHeightMeter(const Sheet &sheet, const std::vector<char> &wrapCols)
     : m_sheet(sheet)
     , m_wrapCols(wrapCols)
@@ -17,7 +35,7 @@ RowHeightMeter::RowHeightMeter(const Sheet &sheet, const std::vector<char> &wrap
 
 RowHeightMeter::~RowHeightMeter() = default;
 
-const RowHeightMeter::FontInfo *RowHeightMeter::fontInfo(const CellStyle &style)
+RowHeightMeter::FontInfo *RowHeightMeter::fontInfo(const CellStyle &style)
 {
     const QString key = style.fontName + QLatin1Char('|') + QString::number(style.fontHeight)
         + QLatin1Char('|') + QString::number(int(style.fontStyle));
@@ -70,7 +88,7 @@ int RowHeightMeter::needed(int row)
             if (!e.wrap)
                 continue;
             const int avail = width - 2 * CellTextLayout::kPadX;
-            if (qint64(cell.text.size()) * e.font->widthBound <= avail
+            if (qint64(cell.text.size()) * e.font->widthBound <= avail || e.font->summedWidth(cell.text) <= avail
                 || e.font->metrics.horizontalAdvance(cell.text) <= avail)
                 continue; // one line shows it
         }

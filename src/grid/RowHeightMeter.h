@@ -29,12 +29,16 @@ private:
         QFontMetrics metrics;
         int lineHeight;   // one line, padding included
         int widthBound;   // no character is wider than this
+        std::vector<qint16> advances = {}; // per UTF-16 unit, -1 until asked
+        // The sum of the characters' own advances: what the text needs at most on one line (shaping
+        // and kerning only narrow it), found without laying the text out.
+        int summedWidth(const QString &text);
     };
     struct Entry {
-        const FontInfo *font = nullptr;
+        FontInfo *font = nullptr;
         bool wrap = false;
     };
-    const FontInfo *fontInfo(const CellStyle &style);
+    FontInfo *fontInfo(const CellStyle &style);
     Entry entryFor(int col, int row, const Cell &cell, const Row &rowData);
 
     const Sheet &m_sheet;
