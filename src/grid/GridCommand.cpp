@@ -15,8 +15,9 @@ struct UpdateBlock {
 
 } // namespace
 
-CellInputCommand::CellInputCommand(Sheet &sheet, std::vector<CellEdit> edits, bool asInput, const QString &text)
-    : QUndoCommand(text), m_sheet(sheet), m_edits(std::move(edits)), m_asInput(asInput)
+CellInputCommand::CellInputCommand(Sheet &sheet, std::vector<CellEdit> edits, bool asInput, const QString &text,
+                                   std::function<void()> after)
+    : QUndoCommand(text), m_sheet(sheet), m_edits(std::move(edits)), m_asInput(asInput), m_after(std::move(after))
 {
 }
 
@@ -30,12 +31,16 @@ void CellInputCommand::redo()
         else
             m_sheet.setText(e.col, e.row, e.after);
     }
+    if (m_after)
+        m_after();
 }
 
 void CellInputCommand::undo()
 {
     for (auto it = m_edits.rbegin(); it != m_edits.rend(); ++it)
         m_sheet.setText(it->col, it->row, it->before);
+    if (m_after)
+        m_after();
 }
 
 RowCountCommand::RowCountCommand(Sheet &sheet, int newCount)

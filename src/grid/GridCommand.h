@@ -7,6 +7,7 @@
 #include "engine/sheet/Sheet.h"
 
 #include <QUndoCommand>
+#include <functional>
 #include <vector>
 
 namespace calvex {
@@ -17,10 +18,13 @@ struct CellEdit {
 };
 
 // Cell texts written as one command. As user input, the first redo also reports cells whose text
-// does not change (a committed editor counts as input even when the text is the same).
+// does not change (a committed editor counts as input even when the text is the same). `after`, when
+// set, runs after every redo and undo (cells that the program derives from these, such as a row's
+// quantity and total price, follow the texts both ways).
 class CellInputCommand : public QUndoCommand {
 public:
-    CellInputCommand(Sheet &sheet, std::vector<CellEdit> edits, bool asInput, const QString &text);
+    CellInputCommand(Sheet &sheet, std::vector<CellEdit> edits, bool asInput, const QString &text,
+                     std::function<void()> after = {});
     void redo() override;
     void undo() override;
     const std::vector<CellEdit> &edits() const { return m_edits; }
@@ -30,6 +34,7 @@ private:
     std::vector<CellEdit> m_edits;
     bool m_asInput;
     bool m_done = false;
+    std::function<void()> m_after;
 };
 
 // Changes the row count (rows appended or cut off at the end, as a paste that runs past the end).

@@ -21,11 +21,13 @@
 #include "engine/sheet/Sheet.h"
 #include "grid/AxisLayout.h"
 #include "grid/GridCellClass.h"
+#include "grid/GridCommand.h"
 #include "grid/GridEventHandler.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
 #include <QUndoStack>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -114,6 +116,9 @@ public:
 
     // Undoable cell input (the editor's commit goes through here).
     void putCellValue(int col, int row, const QString &text);
+    // Several cell inputs as one undo step, an empty row inserted at insertAt first (-1: none);
+    // `after` runs after the step and after each undo and redo of it.
+    void putCellValues(const std::vector<CellEdit> &edits, int insertAt, std::function<void()> after);
     // Clears the texts of every selected range.
     void clearSelectionContents();
     // Clipboard, plain text.

@@ -227,6 +227,21 @@ void SheetGrid::putCellValue(int col, int row, const QString &text)
     m_history.push(new CellInputCommand(*m_sheet, {{col, row, before, text}}, true, QString()));
 }
 
+void SheetGrid::putCellValues(const std::vector<CellEdit> &edits, int insertAt, std::function<void()> after)
+{
+    if (!m_sheet)
+        return;
+    m_history.beginMacro(QString());
+    if (insertAt >= 0)
+        m_history.push(new InsertRowsCommand(*m_sheet, insertAt, 1));
+    std::vector<CellEdit> step;
+    for (const CellEdit &e : edits)
+        if (m_sheet->isValid(e.col, e.row))
+            step.push_back({e.col, e.row, m_sheet->text(e.col, e.row), e.after});
+    m_history.push(new CellInputCommand(*m_sheet, std::move(step), true, QString(), std::move(after)));
+    m_history.endMacro();
+}
+
 void SheetGrid::clearSelectionContents()
 {
     if (!m_sheet)

@@ -399,11 +399,24 @@ void QuotaLibraryPanel::TreeViewDeExpanding(QTreeWidgetItem *item)
     tv->setUpdatesEnabled(true);
 }
 
+// An application goes into the sheet's history as one undo step; the row is evaluated again after
+// each undo and redo, so its 合价 always matches the price it shows.
+QuotaApply::StepWriter QuotaLibraryPanel::stepWriter() const
+{
+    SheetGrid *grid = m_child->EGrid;
+    return [grid](const QuotaApply::Step &step, const std::function<void()> &settle) {
+        std::vector<CellEdit> edits;
+        for (const QuotaApply::CellText &c : step.cells)
+            edits.push_back({c.col, c.row, QString(), c.text});
+        grid->putCellValues(edits, step.insertAt, settle);
+    };
+}
+
 void QuotaLibraryPanel::TreeViewDeDblClick()
 {
     QTreeWidgetItem *item = m_child->TreeViewDe->currentItem();
     const QuotaNode *node = item && item->isSelected() ? nodeOf(item) : nullptr;
-    const int row = QuotaApply::doubleClick(m_child->document(), node);
+    const int row = QuotaApply::doubleClick(m_child->document(), node, stepWriter());
     if (row >= 0)
         m_child->EGrid->autoSizeRows(row, row);
 }
@@ -478,8 +491,7 @@ bool QuotaLibraryPanel::EGridDragDrop(QObject *source, const QPoint &viewportPos
         return false;
     if (const CellRange *merged = grid->sheet()->mergeAt(col, row))
         row = merged->top;
-    const bool applied = QuotaApply::drop(m_child->document(), node, row,
-                                          [grid](int c, int r, const QString &text) { grid->putCellValue(c, r, text); });
+    const bool applied = QuotaApply::drop(m_child->document(), node, row, stepWriter());
     if (applied)
         grid->autoSizeRows(row, row);
     grid->setFocus();
@@ -500,8 +512,7 @@ bool QuotaLibraryPanel::EGridEditKeyDown(int col, int row, QKeyEvent *event)
     bool found = false;
     {
         KeepEditorOpen keep(grid);
-        found = QuotaApply::lookupCode(m_child->document(), *m_tree, row, code,
-                                       [grid](int c, int r, const QString &text) { grid->putCellValue(c, r, text); });
+        found = QuotaApply::lookupCode(m_child->document(), *m_tree, row, code, stepWriter());
     }
     if (found)
         return false; // Enter goes on and stores the code

@@ -10,6 +10,7 @@
 //
 // The pane toggles between collapsed and its former width (215 pixels the first time); MenDek and
 // TBbtnDek show image 22 while it is open and image 15 while it is closed.
+#include "engine/quota/QuotaApply.h"
 #include "engine/quota/QuotaTree.h"
 
 #include <QIcon>
@@ -99,6 +100,7 @@ private:
     void rebuildItems();
     void syncExpansion(QTreeWidgetItem *item);
     bool topItemIsSearch() const;
+    QuotaApply::StepWriter stepWriter() const;
 
     TFrmChild *m_child;
     // The window's controls go before this object does.

@@ -7,14 +7,34 @@
 
 namespace calvex::QuotaApply {
 
-static CellInput orPlainWrite(SheetDocument &doc, const CellInput &input)
+namespace {
+
+void writeDirectly(SheetDocument &doc, const Step &step, const std::function<void()> &settle)
 {
-    if (input)
-        return input;
-    return [&doc](int col, int row, const QString &text) { doc.sheet().setText(col, row, text); };
+    Sheet &s = doc.sheet();
+    if (step.insertAt >= 0)
+        s.insertRows(step.insertAt, 1);
+    for (const CellText &c : step.cells)
+        s.setText(c.col, c.row, c.text);
+    settle();
 }
 
-int doubleClick(SheetDocument &doc, const QuotaNode *node)
+// Writes the step and evaluates its row as a typed formula would be (cascade included).
+void apply(SheetDocument &doc, int row, const Step &step, const StepWriter &writer)
+{
+    const auto settle = [&doc, row] {
+        if (RowEvaluator *evaluator = doc.rowEvaluator(); evaluator && row < doc.sheet().rowCount())
+            evaluator->evaluateRow(row, true);
+    };
+    if (writer)
+        writer(step, settle);
+    else
+        writeDirectly(doc, step, settle);
+}
+
+} // namespace
+
+int doubleClick(SheetDocument &doc, const QuotaNode *node, const StepWriter &writer)
 {
     if (doc.host())
         doc.host()->status(0, QStringLiteral("双击节点套定额"));
@@ -25,21 +45,23 @@ int doubleClick(SheetDocument &doc, const QuotaNode *node)
         doc.modified = 1;
         return -1;
     }
-    Sheet &s = doc.sheet();
+    const Sheet &s = doc.sheet();
+    Step step;
     int target = s.currentRow();
     if (!s.text(Col::Code, target).isEmpty() || !s.text(Col::Name, target).isEmpty()) {
-        s.insertRows(target + 1, 1);
+        step.insertAt = target + 1;
         ++target;
     }
-    s.setText(Col::Code, target, parts[0]);
-    s.setText(Col::Name, target, parts[1]);
-    s.setText(Col::Unit, target, parts[2]);
-    s.setText(Col::UnitPrice, target, parts[3]);
+    step.cells = {{Col::Code, target, parts[0]},
+                  {Col::Name, target, parts[1]},
+                  {Col::Unit, target, parts[2]},
+                  {Col::UnitPrice, target, parts[3]}};
+    apply(doc, target, step, writer);
     doc.modified = 1;
     return target;
 }
 
-bool drop(SheetDocument &doc, const QuotaNode *node, int row, const CellInput &input)
+bool drop(SheetDocument &doc, const QuotaNode *node, int row, const StepWriter &writer)
 {
     Sheet &s = doc.sheet();
     if (!node || row < s.fixedRows() || row >= s.rowCount())
@@ -47,17 +69,16 @@ bool drop(SheetDocument &doc, const QuotaNode *node, int row, const CellInput &i
     if (doc.host())
         doc.host()->status(0, QStringLiteral("拖拉节点套定额"));
     const QStringList parts = QuotaTree::splitNodeText(node->text);
-    const CellInput put = orPlainWrite(doc, input);
+    Step step;
+    if (parts.size() < 4)
+        step.cells = {{Col::Code, row, QStringLiteral("*")}, {Col::Name, row, parts[0]}};
+    else
+        step.cells = {{Col::Code, row, parts[0]},
+                      {Col::Name, row, parts[1]},
+                      {Col::Unit, row, parts[2]},
+                      {Col::UnitPrice, row, parts[3]}};
     s.beginUpdate();
-    if (parts.size() < 4) {
-        put(Col::Code, row, QStringLiteral("*"));
-        put(Col::Name, row, parts[0]);
-    } else {
-        put(Col::Code, row, parts[0]);
-        put(Col::Name, row, parts[1]);
-        put(Col::Unit, row, parts[2]);
-        put(Col::UnitPrice, row, parts[3]);
-    }
+    apply(doc, row, step, writer);
     doc.modified = 1;
     s.endUpdate();
     return true;
@@ -68,7 +89,7 @@ QString notFoundMessage(const QString &code)
     return QStringLiteral("你查找的定额： \"") + code + QStringLiteral("\" 没有找到？\r\r请检查：1、定额编号是否输入有误。\r\r        2、当前工程是否打开定额库。");
 }
 
-bool lookupCode(SheetDocument &doc, const QuotaTree &tree, int row, const QString &code, const CellInput &input)
+bool lookupCode(SheetDocument &doc, const QuotaTree &tree, int row, const QString &code, const StepWriter &writer)
 {
     if (code == QLatin1String("*"))
         return false;
@@ -76,10 +97,14 @@ bool lookupCode(SheetDocument &doc, const QuotaTree &tree, int row, const QStrin
     s.beginUpdate();
     const int found = tree.findRowByCode(code);
     if (found >= 0) {
-        const CellInput put = orPlainWrite(doc, input);
-        put(Col::Name, row, tree.library().text(2, found));
-        put(Col::Unit, row, tree.library().text(3, found));
-        put(Col::UnitPrice, row, tree.library().text(4, found));
+        // The code goes in with the rest, so that one undo takes the whole lookup back; the editor's
+        // own commit of the same code afterwards records nothing more.
+        Step step;
+        step.cells = {{Col::Code, row, code},
+                      {Col::Name, row, tree.library().text(2, found)},
+                      {Col::Unit, row, tree.library().text(3, found)},
+                      {Col::UnitPrice, row, tree.library().text(4, found)}};
+        apply(doc, row, step, writer);
     } else if (doc.host()) {
         doc.host()->message(notFoundMessage(code));
     }

@@ -1,6 +1,6 @@
 // The quota library panel of a document window: the tree built from a *.DEK file with the sample book
-// on top, lazy sections, applying items by double-click, drop and code lookup (with undo one cell at
-// a time), the name search and its clearing, expand/collapse all, the pane toggle of MenDek, opening
+// on top, lazy sections, applying items by double-click, drop and code lookup (one undo step each,
+// the row evaluated), the name search and its clearing, expand/collapse all, the pane toggle of MenDek, opening
 // another library and setting it as the default, and the "=" panel of the formula column.
 #include "app/calc/TFrmDebugAuto.h"
 #include "app/calc/TPageFun.h"
@@ -233,8 +233,15 @@ private Q_SLOTS:
         QCOMPARE(sheet().rowCount(), filledRow == 1 ? rows : rows + 1);
         QCOMPARE(sheet().text(Col::Code, filledRow + 1), QStringLiteral("下一行"));
         QCOMPARE(child->document().modified, 1);
-        if (filledRow == 1)
+        if (filledRow == 1) {
             QCOMPARE(sheet().text(Col::Formula, 1), QStringLiteral("2*3"));
+            QCOMPARE(sheet().text(Col::TotalPrice, 1), QStringLiteral("48.00")); // 6 × 8, evaluated at once
+        }
+        // One undo takes the whole application back, the inserted row included.
+        grid()->undo();
+        QCOMPARE(sheet().rowCount(), rows);
+        QCOMPARE(rowTexts(1), before + QStringList(5 - before.size(), QString()));
+        QCOMPARE(sheet().text(Col::Code, 2), QStringLiteral("下一行"));
     }
 
     void doubleClickOnTitlesDoesNothing()
@@ -249,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(child->document().modified, 1); // a section marks the document all the same
     }
 
-    void dropChapterThenItemAndUndoCellByCell()
+    void dropChapterThenItemAndUndoEachDropAtOnce()
     {
         fillRow(2, {"1-5", "旧名称", "m2", "7", "3*4"});
         select(tree()->topLevelItem(2)->child(0)); // chapter 第一章 土方
@@ -262,24 +269,22 @@ private Q_SLOTS:
         jiaSection()->setExpanded(true);
         select(jiaSection()->child(0));
         child->document().modified = 0;
+        fillRow(3, {"", "", "", "", "2*3"});
+        grid()->putCellValue(Col::Formula, 3, QStringLiteral("2*3")); // typed: quantity 6
         QVERIFY(panel()->EGridDragDrop(tree(), grid()->cellRect(Col::Formula, 3).center()));
-        QCOMPARE(rowTexts(3), (QStringList{"1-1", "挖土", "m3", "12.5", ""}));
+        QCOMPARE(rowTexts(3), (QStringList{"1-1", "挖土", "m3", "12.5", "2*3"}));
+        QCOMPARE(sheet().text(Col::TotalPrice, 3), QStringLiteral("75.00"));
         QCOMPARE(child->document().modified, 1);
         QCOMPARE(tree()->topLevelItem(2)->child(0)->child(0)->childCount(), 3); // the tree keeps its node
 
-        // One undo step per cell, last written first.
-        const QList<QStringList> steps = {
-            {"1-1", "挖土", "m3", "", ""},
-            {"1-1", "挖土", "", "", ""},
-            {"1-1", "", "", "", ""},
-            {"", "", "", "", ""},
-        };
-        for (const QStringList &expected : steps) {
-            grid()->undo();
-            QCOMPARE(rowTexts(3), expected);
-        }
-        grid()->undo(); // the chapter drop's name cell
-        QCOMPARE(rowTexts(2), (QStringList{"*", "旧名称", "m2", "7", "3*4"}));
+        // One undo step per drop; the price goes back, and so does the 合价.
+        grid()->undo();
+        QCOMPARE(rowTexts(3), (QStringList{"", "", "", "", "2*3"}));
+        grid()->redo();
+        QCOMPARE(sheet().text(Col::TotalPrice, 3), QStringLiteral("75.00"));
+        grid()->undo();
+        grid()->undo(); // the chapter drop
+        QCOMPARE(rowTexts(2), (QStringList{"1-5", "旧名称", "m2", "7", "3*4"}));
     }
 
     void dropRefusedFromElsewhere()

@@ -1,6 +1,8 @@
 // The quota library tree, lazy sections, code lookup, name search and applying items to rows.
 #include "support/TestRegistry.h"
 
+#include "engine/calc/CalcFixture.h"
+
 #include "engine/gridfile/TZcGridFile.h"
 #include "engine/quota/QuotaApply.h"
 #include "engine/quota/QuotaTree.h"
@@ -9,6 +11,7 @@
 #include "engine/sheet/SheetHost.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <QTest>
 
 using namespace calvex;
@@ -164,9 +167,12 @@ private Q_SLOTS:
         s.setText(Col::Unit, 6, QStringLiteral("kg"));
         QList<int> inputs;
         QVERIFY(QuotaApply::drop(doc, tree.roots()[0]->children[0].get(), 6,
-                                 [&](int col, int row, const QString &text) {
-                                     inputs << col;
-                                     s.setText(col, row, text);
+                                 [&](const QuotaApply::Step &step, const std::function<void()> &settle) {
+                                     for (const QuotaApply::CellText &c : step.cells) {
+                                         inputs << c.col;
+                                         s.setText(c.col, c.row, c.text);
+                                     }
+                                     settle();
                                  }));
         QCOMPARE(inputs, (QList<int>{1, 2}));
         QCOMPARE(s.text(Col::Code, 6), QStringLiteral("*"));
@@ -184,6 +190,74 @@ private Q_SLOTS:
         QVERIFY(!QuotaApply::lookupCode(doc, tree, 9, QStringLiteral("*"))); // "*" looks nothing up
         QCOMPARE(host.messages.size(), messages);
         QCOMPARE(doc.modified, 1);
+    }
+
+    // Whichever way an item arrives, the row is evaluated at once: its 合价 follows the new price and
+    // the 名称汇总 row above lists the new name (the direct cost bill reads both).
+    void applyingSettlesTheRow_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("double-click") << "double-click";
+        QTest::newRow("drop") << "drop";
+        QTest::newRow("code lookup") << "code";
+    }
+    void applyingSettlesTheRow()
+    {
+        QFETCH(QString, path);
+        test::CalcFixture f;
+        QuotaTree tree;
+        tree.build(makeLibrary(kTwoBooks));
+        QuotaNode &section = *tree.roots()[2]->children[0]->children[0];
+        tree.fillSection(section);
+        const QuotaNode *item = section.children[0].get(); // 1-1 挖土 m3 12.5
+
+        f.type(1, Col::Formula, QStringLiteral("SUN"));
+        f.type(2, Col::Formula, QStringLiteral("3*4"));
+        f.put(2, Col::TotalPrice, QStringLiteral("99.00")); // left over from an earlier price
+        f.s.setCurrent(Col::Code, 2);
+        if (path == "double-click")
+            QCOMPARE(QuotaApply::doubleClick(f.doc, item), 2);
+        else if (path == "drop")
+            QVERIFY(QuotaApply::drop(f.doc, item, 2));
+        else
+            QVERIFY(QuotaApply::lookupCode(f.doc, tree, 2, QStringLiteral("1-1")));
+        QCOMPARE(f.s.text(Col::Code, 2), QStringLiteral("1-1"));
+        QCOMPARE(f.quantity(2), QStringLiteral("12"));
+        QCOMPARE(f.s.text(Col::TotalPrice, 2), QStringLiteral("150.00"));
+        QCOMPARE(f.formula(1), QStringLiteral("SUN\r\n挖土=12"));
+    }
+
+    // The window records an application as one step and settles the row after undo and redo too.
+    void writerGetsOneStepPerApplication()
+    {
+        test::CalcFixture f;
+        QuotaTree tree;
+        tree.build(makeLibrary(kTwoBooks));
+        const QuotaNode *sampleItem = tree.roots()[0]->children[0]->children[0]->children[0].get();
+        f.type(1, Col::Formula, QStringLiteral("2"));
+        f.put(1, Col::Name, QStringLiteral("已有"));
+        f.s.setCurrent(Col::Code, 1);
+        QList<QuotaApply::Step> steps;
+        int settled = 0;
+        const QuotaApply::StepWriter writer = [&](const QuotaApply::Step &step, const std::function<void()> &settle) {
+            steps << step;
+            if (step.insertAt >= 0)
+                f.s.insertRows(step.insertAt, 1);
+            for (const QuotaApply::CellText &c : step.cells)
+                f.s.setText(c.col, c.row, c.text);
+            settle();
+            ++settled;
+        };
+        QCOMPARE(QuotaApply::doubleClick(f.doc, sampleItem, writer), 2);
+        QCOMPARE(steps.size(), 1);
+        QCOMPARE(steps[0].insertAt, 2);
+        QCOMPARE(int(steps[0].cells.size()), 4);
+        QVERIFY(std::all_of(steps[0].cells.begin(), steps[0].cells.end(), [](const auto &c) { return c.row == 2; }));
+        QCOMPARE(settled, 1);
+        QVERIFY(QuotaApply::lookupCode(f.doc, tree, 1, QStringLiteral("1-9"), writer));
+        QCOMPARE(steps.size(), 2);
+        QCOMPARE(steps[1].cells[0].col, int(Col::Code)); // the code is part of the step
+        QCOMPARE(f.s.text(Col::TotalPrice, 1), QStringLiteral("6.00"));
     }
 };
 
