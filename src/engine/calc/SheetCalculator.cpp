@@ -6,6 +6,7 @@
 #include "engine/sheet/SheetHost.h"
 #include "engine/util/NumberText.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace calvex {
@@ -522,6 +523,52 @@ void SheetCalculator::FullRecalc()
 void SheetCalculator::OptimisedRecalc()
 {
     pass(true);
+}
+
+int SheetCalculator::SettledRecalc()
+{
+    const Sheet &s = m_doc.sheet();
+    // What a pass can change: quantities, and the lists that summary rows keep in their formula.
+    const auto results = [&s] {
+        std::vector<QString> q(size_t(std::max(0, s.rowCount())));
+        for (int r = 1; r < s.rowCount(); ++r) {
+            q[size_t(r)] = s.text(Col::Quantity, r);
+            if (const Cell *formula = s.cell(Col::Formula, r); formula && formula->text.startsWith(QLatin1StringView("SU")))
+                q[size_t(r)] += u'\n' + formula->text;
+        }
+        return q;
+    };
+    FullRecalc();
+    int passes = 1;
+    // The variable values the pass used against those it left.
+    VariableTable now;
+    now.build(s);
+    const bool variablesMoved = now.values != m_doc.variables.values;
+    int variableRows = 0, summingRows = 0;
+    for (int r = 1; r < s.rowCount(); ++r) {
+        if (const Cell *variable = s.cell(Col::Variable, r); variable && !variable->text.isEmpty())
+            ++variableRows;
+        if (const Cell *formula = s.cell(Col::Formula, r); formula && formula->text.contains(QLatin1StringView("SU")))
+            ++summingRows;
+    }
+    if (!variablesMoved && summingRows == 0)
+        return passes;
+    const int bound = variableRows + summingRows + 1;
+    std::vector<QString> previous = results();
+    QSet<size_t> seen{qHashRange(previous.begin(), previous.end())};
+    while (passes < bound) {
+        FullRecalc();
+        ++passes;
+        std::vector<QString> current = results();
+        if (current == previous)
+            break;
+        const size_t hash = qHashRange(current.begin(), current.end());
+        if (seen.contains(hash))
+            break; // back to an earlier state: these variables never settle
+        seen.insert(hash);
+        previous = std::move(current);
+    }
+    return passes;
 }
 
 void SheetCalculator::pass(bool optimised)

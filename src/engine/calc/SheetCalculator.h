@@ -52,6 +52,13 @@ public:
     // rows with summation functions and rows without a quantity.
     void FullRecalc();
     void OptimisedRecalc();
+    // Full passes until no quantity changes, for rows that arrive without quantities (an import).
+    // A pass reads the variables as they stood when it began, and subtotals read rows below that the
+    // pass has not reached yet, so one pass can leave such rows stale. Another pass runs only when a
+    // variable's value moved during the last one or a row sums over others; there are at most as many
+    // passes as rows that define a variable or sum, plus one, and a pass that brings back the
+    // quantities of an earlier one (a cycle of variables) ends it. Returns the number of passes.
+    int SettledRecalc();
 
     class ExpandError : public std::runtime_error {
     public:

@@ -91,7 +91,7 @@ int ExcelImport::run(SheetDocument &doc, SheetCalculator &calculator, const Shee
         host->progressEnd();
     if (count > 0)
         doc.modified = 1;
-    calculator.FullRecalc();
+    calculator.SettledRecalc();
     return count;
 }
 

@@ -7,7 +7,8 @@
 // column (A = 1), an empty letter leaves the field empty. With no letter at all the user is told
 // "没有对应列的标题字段符号，请重新对应列的关系？" and nothing happens. Rows from the start row (at least 1)
 // to the end row (at most the preview's last row) are inserted in order below the given sheet row,
-// with the sheet's updates suspended; then the whole sheet is recalculated. Cell texts are taken as
+// with the sheet's updates suspended; then the whole sheet is recalculated until every quantity has
+// settled (rows may use variables defined below them, or defined by rows imported with them). Cell texts are taken as
 // the preview shows them; formulas are evaluated by the recalculation.
 #include <QChar>
 #include <QString>
@@ -42,7 +43,7 @@ public:
     static int previewColumn(const QString &letters);
     static bool hasMapping(const std::array<QString, kFields> &letters);
 
-    // Rows inserted; -1 when nothing is mapped (the host was told). Runs the full recalculation.
+    // Rows inserted; -1 when nothing is mapped (the host was told). Recalculates until settled.
     static int run(SheetDocument &doc, SheetCalculator &calculator, const Sheet &preview,
                    const ExcelImportRequest &request);
 };

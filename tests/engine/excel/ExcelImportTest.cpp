@@ -172,6 +172,74 @@ private Q_SLOTS:
         QCOMPARE(ExcelImport::pickList().first(), QStringLiteral("A"));
         QCOMPARE(ExcelImport::pickList().last(), QStringLiteral("N"));
     }
+
+    // Imported rows that define and use variables above and below each other, and subtotals over rows
+    // below them, all end with their settled quantities.
+    void importSettlesEveryQuantity_data()
+    {
+        QTest::addColumn<QStringList>("rows"); // variable|formula|part per worksheet row
+        QTest::addColumn<QStringList>("quantities");
+        QTest::addColumn<QString>("firstFormula");
+        QTest::newRow("used above its definition") << QStringList{"|a*2|", "a|3|"} << QStringList{"6", "3"} << "a*2";
+        QTest::newRow("chain defined bottom-up")
+            << QStringList{"c|b+1|", "b|a+1|", "a|5|"} << QStringList{"7", "6", "5"} << "b+1";
+        QTest::newRow("subtotal over rows below")
+            << QStringList{"|SUB|", "|b|X", "b|4|"} << QStringList{"", "4", "4"} << "SUB\r\nX=4";
+        QTest::newRow("sum over variables defined below")
+            << QStringList{"|SUM(w)|", "w1|2*v|", "w2|v|", "v|3|"} << QStringList{"9", "6", "3", "3"} << "SUM(w)";
+    }
+    void importSettlesEveryQuantity()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, quantities);
+        QFETCH(QString, firstFormula);
+        Sheet book(4, int(rows.size()) + 1);
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < 3; ++c)
+                book.setText(c + 1, r + 1, rows[r].section(u'|', c, c));
+        Draft d;
+        ExcelImportRequest request;
+        request.letters[3] = QStringLiteral("A"); // 变量
+        request.letters[4] = QStringLiteral("B"); // 计算公式
+        request.letters[2] = QStringLiteral("C"); // 部位
+        request.endRow = int(rows.size());
+        QCOMPARE(ExcelImport::run(d.doc, d.calc, book, request), int(rows.size()));
+        const Sheet &s = d.doc.sheet();
+        QCOMPARE(s.text(Col::Formula, 1), firstFormula);
+        for (int i = 0; i < quantities.size(); ++i)
+            QCOMPARE(s.text(Col::Quantity, 1 + i), quantities[i]);
+        // Settled means a further pass changes nothing.
+        d.calc.FullRecalc();
+        for (int i = 0; i < quantities.size(); ++i)
+            QCOMPARE(s.text(Col::Quantity, 1 + i), quantities[i]);
+    }
+
+    // Variables defined by each other never settle: the passes stop at the bound instead of running on.
+    void variableCycleStops()
+    {
+        Draft d;
+        Sheet &s = d.doc.sheet();
+        s.beginUpdate();
+        s.setText(Col::Variable, 1, QStringLiteral("a"));
+        s.setText(Col::Formula, 1, QStringLiteral("b+1"));
+        s.setText(Col::Variable, 2, QStringLiteral("b"));
+        s.setText(Col::Formula, 2, QStringLiteral("a+1"));
+        s.endUpdate();
+        QCOMPARE(d.calc.SettledRecalc(), 3); // two variable rows, plus one
+        // A swap comes back to an earlier state: it stops there, before the bound of four passes.
+        s.beginUpdate();
+        s.setText(Col::Formula, 1, QStringLiteral("b"));
+        s.setText(Col::Formula, 2, QStringLiteral("a"));
+        s.setText(Col::Quantity, 1, QStringLiteral("1"));
+        s.setText(Col::Quantity, 2, QStringLiteral("2"));
+        s.setText(Col::Variable, 3, QStringLiteral("c"));
+        s.setText(Col::Formula, 3, QStringLiteral("5"));
+        s.endUpdate();
+        QCOMPARE(d.calc.SettledRecalc(), 3);
+        // Nothing to settle: one pass.
+        Draft plain;
+        QCOMPARE(plain.calc.SettledRecalc(), 1);
+    }
 };
 
 CALVEX_TEST(ExcelImportTest)
