@@ -3,6 +3,7 @@
 // (.csv, the print range), or laid out as printed into a PDF. A document that does not read whole is not exported.
 #include "cli/CliDocument.h"
 #include "cli/CmdExportPdf.h"
+#include "engine/config/PageInfo.h"
 #include "engine/excel/ExcelExport.h"
 
 namespace calvex::cli {
@@ -30,7 +31,7 @@ int runExport(const QStringList &args, Io &io)
     if (d.open(a.positional()[0]) != TZcLoadResult::Ok)
         return Failed;
     QString error;
-    if (!ExcelExport::run(d.doc, out, &error)) {
+    if (!ExcelExport::run(d.doc, PageInfo::read(a.value(QStringLiteral("--config"))), out, &error)) {
         printMessage(io, error);
         return Failed;
     }

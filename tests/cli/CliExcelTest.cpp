@@ -76,7 +76,8 @@ private Q_SLOTS:
         const QStringList lines = peerRows(out).split(u'\n');
         QCOMPARE(lines[0], QStringLiteral("工程量计算稿"));
         QCOMPARE(lines[1], QStringLiteral("序号\t定额编号\t项目名称\t部位\t变量\t计算公式\t数量\t单位\t基价\t合价\t备注"));
-        QVERIFY2(lines[2].startsWith(QStringLiteral("\t\t平整场地\t一层\t\t12.5*4\t50.0\tm2")), qPrintable(lines[2]));
+        // 序号 as the report prints it.
+        QVERIFY2(lines[2].startsWith(QStringLiteral("1.0\t\t平整场地\t一层\t\t12.5*4\t50.0\tm2")), qPrintable(lines[2]));
     }
 
     void exportWithPrintOptions()
@@ -104,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(r.code, 0);
         QFile csv(dir.filePath(QStringLiteral("out.csv")));
         QVERIFY(csv.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(csv.readAll()).startsWith(QStringLiteral("序号,定额编号,项目名称")));
+        QVERIFY(csv.readAll().startsWith(QStringLiteral("\uFEFF序号,定额编号,项目名称").toUtf8()));
 
         r = runCli({QStringLiteral("export"), draft, dir.filePath(QStringLiteral("out.pdf"))});
         QCOMPARE(r.code, 0);

@@ -1,6 +1,7 @@
 #include "app/reports/ExcelExportCommand.h"
 
 #include "app/sheet/TFrmChild.h"
+#include "engine/config/PageInfo.h"
 #include "engine/config/ProgramFolder.h"
 #include "engine/excel/ExcelExport.h"
 
@@ -58,8 +59,8 @@ bool ExcelExportCommand::exportPrepared(TFrmChild *child, const QString &givenPa
     const QString path = askName ? askFileName(child) : givenPath;
     if (path.isEmpty())
         return false;
-    ExcelExport::finishPrintGrid(printGrid);
-    if (!ExcelExport::write(printGrid, lastRow, path, &error)) {
+    ExcelExport::finishPrintGrid(printGrid, lastRow);
+    if (!ExcelExport::write(printGrid, lastRow, PageInfo::read(configFilePath()), path, &error)) {
         child->message(error.isEmpty() ? QStringLiteral("文件“%1”无法写入。").arg(path) : error);
         return false;
     }

@@ -310,16 +310,87 @@ void BiffStream::labelSst(int row, int col, quint16 xf, quint32 stringIndex)
     record(LABELSST, d);
 }
 
+namespace {
+
+void putDouble(QByteArray &b, double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    put32(b, quint32(bits));
+    put32(b, quint32(bits >> 32));
+}
+
+} // namespace
+
+void BiffStream::printTitleRows(int sheetCount, int rows)
+{
+    QByteArray book;
+    put16(book, quint32(sheetCount));
+    put16(book, 0x0401); // the workbook itself
+    record(SUPBOOK, book);
+    QByteArray ext;
+    put16(ext, 1);  // one reference: supporting book 0, sheet 0 to 0
+    put16(ext, 0);
+    put16(ext, 0);
+    put16(ext, 0);
+    record(EXTERNSHEET, ext);
+    QByteArray name;
+    put16(name, 0x0020); // built-in name
+    put8(name, 0);       // no keyboard shortcut
+    put8(name, 1);       // name length
+    put16(name, 11);     // formula size
+    put16(name, 0);
+    put16(name, 1);      // local to the first sheet (1-based)
+    put32(name, 0);      // no menu, description, help or status texts
+    put8(name, 0);       // compressed characters
+    put8(name, 0x07);    // Print_Titles
+    put8(name, 0x3B);    // ptgArea3d
+    put16(name, 0);      // reference 0 of EXTERNSHEET
+    put16(name, 0);      // rows 0 ..
+    put16(name, quint32(rows - 1));
+    put16(name, 0);      // columns 0 .. 255: whole rows
+    put16(name, 0x00FF);
+    record(NAME, name);
+}
+
+void BiffStream::wsBool(bool fitToPage)
+{
+    QByteArray d;
+    put16(d, 0x04C1 | (fitToPage ? 0x0100 : 0)); // automatic breaks, outline symbols below and right
+    record(WSBOOL, d);
+}
+
+void BiffStream::pageSetup(bool landscape, double left, double right, double top, double bottom, double header,
+                           double footer, int fitWidth)
+{
+    const std::pair<quint16, double> margins[] = {{LEFTMARGIN, left}, {RIGHTMARGIN, right}, {TOPMARGIN, top}, {BOTTOMMARGIN, bottom}};
+    for (const auto &[type, inches] : margins) {
+        QByteArray d;
+        putDouble(d, inches);
+        record(type, d);
+    }
+    QByteArray d;
+    put16(d, 9);   // A4
+    put16(d, 100); // scale
+    put16(d, 1);   // first page number
+    put16(d, quint32(fitWidth));
+    put16(d, 0);   // any number of pages down
+    put16(d, landscape ? 0x0000 : 0x0002);
+    put16(d, 600); // resolution
+    put16(d, 600);
+    putDouble(d, header);
+    putDouble(d, footer);
+    put16(d, 1);   // copies
+    record(SETUP, d);
+}
+
 void BiffStream::number(int row, int col, quint16 xf, double value)
 {
     QByteArray d;
     put16(d, quint32(row));
     put16(d, quint32(col));
     put16(d, xf);
-    quint64 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    put32(d, quint32(bits));
-    put32(d, quint32(bits >> 32));
+    putDouble(d, value);
     record(NUMBER, d);
 }
 

@@ -35,7 +35,9 @@ public:
         FORMAT = 0x041E, XF = 0x00E0, STYLE = 0x0293, PALETTE = 0x0092, BOUNDSHEET = 0x0085, SST = 0x00FC,
         EXTSST = 0x00FF, CONTINUE = 0x003C, DEFCOLWIDTH = 0x0055, DEFAULTROWHEIGHT = 0x0225,
         COLINFO = 0x007D, DIMENSIONS = 0x0200, ROW = 0x0208, LABELSST = 0x00FD, NUMBER = 0x0203,
-        BLANK = 0x0201, WINDOW2 = 0x023E, MERGEDCELLS = 0x00E5
+        BLANK = 0x0201, WINDOW2 = 0x023E, MERGEDCELLS = 0x00E5, SUPBOOK = 0x01AE, EXTERNSHEET = 0x0017,
+        NAME = 0x0018, WSBOOL = 0x0081, LEFTMARGIN = 0x0026, RIGHTMARGIN = 0x0027, TOPMARGIN = 0x0028,
+        BOTTOMMARGIN = 0x0029, SETUP = 0x00A1
     };
     static constexpr int kMaxRecordData = 8224;
     static constexpr quint16 kAutoColor = 0x7FFF; // automatic font colour
@@ -60,12 +62,20 @@ public:
     void palette(const std::array<quint32, 56> &rgb);
     // Writes the sheet entry and returns the stream offset of its position field (see patchU32).
     qsizetype boundSheet(const QString &name);
+    // Print titles of the first sheet: rows 0..rows-1 repeated on every page. Writes the reference
+    // to the workbook's own sheets (SUPBOOK, EXTERNSHEET) and the built-in name Print_Titles.
+    void printTitleRows(int sheetCount, int rows);
     // The shared string table (SST, continued as needed) followed by its index (EXTSST).
     void sharedStrings(const QStringList &strings, quint32 totalReferences);
 
     // Worksheet
     void defColWidth(quint16 characters);
     void defaultRowHeight(int heightTwips);
+    void wsBool(bool fitToPage);
+    // Page margins in inches (LEFTMARGIN … BOTTOMMARGIN), then SETUP: A4, orientation, fit to
+    // fitWidth pages across (0: no fitting) and any number down, header and footer margins in inches.
+    void pageSetup(bool landscape, double left, double right, double top, double bottom, double header,
+                   double footer, int fitWidth);
     void colInfo(int firstCol, int lastCol, int width256, quint16 xf, bool hidden);
     void dimensions(int firstRow, int lastRowPlus1, int firstCol, int lastColPlus1);
     void row(int row, int firstCol, int lastColPlus1, int heightTwips, bool hidden);

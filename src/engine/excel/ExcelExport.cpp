@@ -1,10 +1,13 @@
 #include "engine/excel/ExcelExport.h"
 
+#include "engine/config/PageInfo.h"
 #include "engine/excel/WorkbookFile.h"
+#include "engine/excel/WorksheetContent.h"
 #include "engine/reports/PrepareReport.h"
 #include "engine/sheet/RowKinds.h"
 #include "engine/sheet/SheetDocument.h"
 #include "engine/sheet/SheetHost.h"
+#include "engine/util/FileErrorText.h"
 
 #include <QHash>
 #include <QSaveFile>
@@ -42,12 +45,18 @@ bool ExcelExport::prepare(SheetDocument &doc, Sheet &printGrid, QString *error, 
     return true;
 }
 
-void ExcelExport::finishPrintGrid(Sheet &g)
+void ExcelExport::finishPrintGrid(Sheet &g, int lastRow)
 {
     g.beginUpdate();
-    // Every cell keeps what it shows and gains thin black lines on all four sides. Styles are looked
-    // up the way the sheet shows them: the cell's own, the row's, the column's, the sheet's, the default.
-    QHash<quint32, quint32> bordered; // shown style id (0 = the default style) -> bordered style id
+    // The 序号 column carries the row numbers the printed report shows in it.
+    for (int r = 1; r <= lastRow && r < g.rowCount(); ++r)
+        if (g.text(Col::No, r).isEmpty())
+            g.setText(Col::No, r, QString::number(r));
+    // Every cell keeps what it shows and gains thin black lines on all four sides; names, parts and
+    // formulas wrap in their cells as they do in print. Styles are looked up the way the sheet shows
+    // them: the cell's own, the row's, the column's, the sheet's, the default.
+    const auto wraps = [](int col) { return col == Col::Name || col == Col::Part || col == Col::Formula; };
+    QHash<quint64, quint32> bordered; // (shown style id (0 = the default style), wrap) -> finished style id
     for (int r = 1; r < g.rowCount(); ++r)
         for (int c = 1; c < g.colCount(); ++c) {
             quint32 shown = g.cellStyleId(c, r);
@@ -57,7 +66,9 @@ void ExcelExport::finishPrintGrid(Sheet &g)
                 shown = g.column(c).style;
             if (!shown)
                 shown = g.sheetStyleId();
-            auto it = bordered.constFind(shown);
+            const bool wrap = wraps(c);
+            const quint64 key = (quint64(shown) << 1) | (wrap ? 1 : 0);
+            auto it = bordered.constFind(key);
             if (it == bordered.constEnd()) {
                 CellStyle style = shown ? g.styles().style(shown) : g.defaultStyle();
                 for (int side = 0; side < 4; ++side) {
@@ -65,7 +76,11 @@ void ExcelExport::finishPrintGrid(Sheet &g)
                     style.borderColor[size_t(side)] = WinColor::rgb(0, 0, 0);
                 }
                 style.mask |= StyleMask::Borders;
-                it = bordered.insert(shown, g.styles().intern(style));
+                if (wrap) {
+                    style.options |= CellOption::WrapText;
+                    style.mask |= StyleMask::Alignment;
+                }
+                it = bordered.insert(key, g.styles().intern(style));
             }
             g.setCellStyleId(c, r, *it);
         }
@@ -74,28 +89,48 @@ void ExcelExport::finishPrintGrid(Sheet &g)
     g.endUpdate();
 }
 
-bool ExcelExport::write(const Sheet &printGrid, int lastRow, const QString &path, QString *error)
+ExcelPageSetup ExcelExport::pageSetup(const PageInfo &page)
 {
-    if (!path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
-        return WorkbookFile::write(printGrid, sheetName(), path, error);
+    // The report's header band lies below the top margin and its footer band above the bottom one;
+    // a spreadsheet measures its header and footer from the paper's edge instead.
+    ExcelPageSetup setup;
+    setup.landscape = !page.portrait();
+    setup.leftMM = page.left;
+    setup.rightMM = page.right;
+    setup.topMM = page.up + page.header;
+    setup.bottomMM = page.down + page.footer;
+    setup.headerMM = page.up;
+    setup.footerMM = page.down;
+    setup.repeatRows = 1;
+    setup.fitToWidth = true;
+    return setup;
+}
+
+bool ExcelExport::write(const Sheet &printGrid, int lastRow, const PageInfo &page, const QString &path, QString *error)
+{
+    if (!path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
+        WorksheetContent content = WorksheetContent::fromSheet(printGrid, sheetName());
+        content.page = pageSetup(page);
+        return WorkbookFile::write(content, path, error);
+    }
     QSaveFile file(path);
     const QByteArray bytes = csv(printGrid, lastRow);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
-            *error = QStringLiteral("无法写入文件：%1").arg(path);
+            *error = FileErrorText::writeFailed(path, &file);
         return false;
     }
     return true;
 }
 
-bool ExcelExport::run(SheetDocument &doc, const QString &path, QString *error)
+bool ExcelExport::run(SheetDocument &doc, const PageInfo &page, const QString &path, QString *error)
 {
     Sheet printGrid;
     int lastRow = 0;
     if (!prepare(doc, printGrid, error, &lastRow))
         return false;
-    finishPrintGrid(printGrid);
-    return write(printGrid, lastRow, path, error);
+    finishPrintGrid(printGrid, lastRow);
+    return write(printGrid, lastRow, page, path, error);
 }
 
 bool ExcelExport::writeReport(const Sheet &report, const QString &name, const QString &path, QString *error)
@@ -105,7 +140,9 @@ bool ExcelExport::writeReport(const Sheet &report, const QString &name, const QS
 
 QByteArray ExcelExport::csv(const Sheet &grid, int lastRow)
 {
-    QString out;
+    // The byte-order mark tells spreadsheet programs on Windows that the text is UTF-8 (without it
+    // they read it in the local code page and show mojibake).
+    QString out = QStringLiteral("\uFEFF");
     for (int r = 0; r <= lastRow && r < grid.rowCount(); ++r) {
         for (int c = 0; c < grid.colCount(); ++c) {
             if (c > 0)

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace calvex {
@@ -28,6 +29,21 @@ QString normalisedLines(const QString &text)
     out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     out.replace(u'\r', u'\n');
     return out;
+}
+
+// Lines a text takes in a wrapping cell of this width, estimated from the font's pixel height:
+// ideographs and full-width forms take a full em, other characters about half of one.
+int wrappedLines(const QString &text, int fontPx, int columnPx)
+{
+    const double available = std::max(1, columnPx - 4);
+    int lines = 0;
+    for (const QStringView line : QStringView(text).split(u'\n')) {
+        double width = 0;
+        for (QChar c : line)
+            width += c.unicode() >= 0x2E80 ? fontPx : fontPx * 0.55;
+        lines += std::max(1, int(std::ceil(width / available)));
+    }
+    return lines;
 }
 
 class Builder {
@@ -242,13 +258,14 @@ WorksheetContent WorksheetContent::fromSheet(const Sheet &sheet, const QString &
                 } else {
                     out.kind = ExcelCell::Text;
                     out.text = normalisedLines(cell->text);
-                    const int lines = int(out.text.count(u'\n')) + 1;
-                    if (lines > 1) {
-                        out.format = builder.formatFor(key, true, QString());
-                        const ExcelFont &font = content.fonts[size_t(content.formats[size_t(out.format)].font)];
-                        tallest = std::max(tallest, lines * (font.heightTwips / 15 + 3) + 4);
-                    } else {
-                        out.format = builder.formatFor(key, false, QString());
+                    const bool multiLine = out.text.contains(u'\n');
+                    out.format = builder.formatFor(key, multiLine, QString());
+                    const ExcelFormat &format = content.formats[size_t(out.format)];
+                    if (format.wrap) {
+                        const int fontPx = content.fonts[size_t(format.font)].heightTwips / 15;
+                        const int lines = wrappedLines(out.text, fontPx, sheet.colWidth(c));
+                        if (lines > 1)
+                            tallest = std::max(tallest, lines * (fontPx + 3) + 4);
                     }
                 }
             } else {

@@ -6,7 +6,8 @@
 // A cell text becomes a number only when the spreadsheet shows the same text again: a plain decimal
 // (optional minus, no leading zeros, no blanks, no exponent) of at most 15 significant digits; its
 // decimals are kept by a "0.00" style number format. Every other text stays text. Multi-line texts
-// get word wrap and a row tall enough for their lines.
+// get word wrap and a row tall enough for their lines; so do texts in wrapping cells that are wider
+// than their column (estimated from the font size: ideographs a full em, other characters half).
 #include "engine/sheet/CellStyle.h"
 #include "engine/sheet/Sheet.h"
 
@@ -61,6 +62,16 @@ struct ExcelColumn {
     int format = 0;
 };
 
+// How the worksheet prints. Margins in millimetres from the paper's edges (header and footer margins:
+// the edge to the header and footer text).
+struct ExcelPageSetup {
+    bool landscape = false;
+    double leftMM = 13, rightMM = 13, topMM = 23, bottomMM = 12, headerMM = 10, footerMM = 6;
+    int repeatRows = 1;      // rows from the top printed again on every page (0: none)
+    bool fitToWidth = true;  // every column on one page width, as many pages down as needed
+    // A4 paper always.
+};
+
 class WorksheetContent {
 public:
     // Every row and column of the sheet, from row 0 and column 0.
@@ -81,6 +92,7 @@ public:
     std::vector<ExcelRow> rows;
     std::vector<CellRange> merges;    // col = left/right, row = top/bottom
     int defaultRowHeightPx = 19;
+    std::optional<ExcelPageSetup> page; // empty: the spreadsheet's own defaults
 
     static constexpr int kMaxTextLength = 32767; // characters per cell in both formats
 };

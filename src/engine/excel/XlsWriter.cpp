@@ -1,6 +1,7 @@
 #include "engine/excel/XlsWriter.h"
 
 #include "engine/excel/BiffStream.h"
+#include "engine/util/FileErrorText.h"
 #include "engine/util/Units.h"
 
 #include <QHash>
@@ -198,6 +199,8 @@ QByteArray XlsWriter::workbookStream(const WorksheetContent &content, QString *e
     if (palette.changed())
         s.palette(palette.colors());
     const qsizetype sheetPosField = s.boundSheet(content.name);
+    if (content.page && content.page->repeatRows > 0)
+        s.printTitleRows(1, content.page->repeatRows);
     s.sharedStrings(strings, references);
     s.eof();
 
@@ -205,6 +208,13 @@ QByteArray XlsWriter::workbookStream(const WorksheetContent &content, QString *e
     s.patchU32(sheetPosField, quint32(s.size()));
     s.bof(0x0010);
     s.defaultRowHeight(pixelsToTwips(content.defaultRowHeightPx));
+    if (const auto &page = content.page) {
+        constexpr double mmPerInch = 25.4;
+        s.wsBool(page->fitToWidth);
+        s.pageSetup(page->landscape, page->leftMM / mmPerInch, page->rightMM / mmPerInch, page->topMM / mmPerInch,
+                    page->bottomMM / mmPerInch, page->headerMM / mmPerInch, page->footerMM / mmPerInch,
+                    page->fitToWidth ? 1 : 0);
+    }
     s.defColWidth(8);
     for (int c = 0; c < int(content.columns.size()); ++c) {
         const ExcelColumn &col = content.columns[size_t(c)];
@@ -290,7 +300,7 @@ bool XlsWriter::write(const WorksheetContent &content, const QString &path, QStr
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
-            *error = QStringLiteral("无法写入文件：%1").arg(path);
+            *error = FileErrorText::writeFailed(path, &file);
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "engine/excel/XlsxWriter.h"
 
+#include "engine/util/FileErrorText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -100,6 +102,23 @@ QString fill(lxw_workbook *book, const WorksheetContent &content)
         formats.push_back(makeFormat(book, content, f));
 
     worksheet_set_default_row(sheet, content.defaultRowHeightPx * 0.75, LXW_FALSE);
+    if (const auto &page = content.page) {
+        constexpr double mmPerInch = 25.4;
+        worksheet_set_paper(sheet, 9); // A4
+        if (page->landscape)
+            worksheet_set_landscape(sheet);
+        else
+            worksheet_set_portrait(sheet);
+        worksheet_set_margins(sheet, page->leftMM / mmPerInch, page->rightMM / mmPerInch, page->topMM / mmPerInch,
+                              page->bottomMM / mmPerInch);
+        sheet->margin_header = page->headerMM / mmPerInch;
+        sheet->margin_footer = page->footerMM / mmPerInch;
+        if (page->repeatRows > 0)
+            if (lxw_error e = worksheet_repeat_rows(sheet, 0, lxw_row_t(page->repeatRows - 1)))
+                return failure(e);
+        if (page->fitToWidth)
+            worksheet_fit_to_pages(sheet, 1, 0);
+    }
     for (int c = 0; c < int(content.columns.size()); ++c) {
         const ExcelColumn &col = content.columns[size_t(c)];
         lxw_row_col_options options{};
@@ -181,7 +200,7 @@ bool XlsxWriter::write(const WorksheetContent &content, const QString &path, QSt
         return fail(QStringLiteral("无法生成Excel文件。"));
     const QByteArray bytes = in.readAll();
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        return fail(QStringLiteral("无法写入文件：%1").arg(path));
+        return fail(FileErrorText::writeFailed(path, &out));
     return true;
 }
 

@@ -168,7 +168,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!XlsWriter::write(WorksheetContent::fromSheet(s, QStringLiteral("S")),
                                   QStringLiteral("/nonexistent-folder/x.xls"), &error));
-        QVERIFY(error.contains(QStringLiteral("/nonexistent-folder/x.xls")));
+        QCOMPARE(error, QStringLiteral("文件夹不存在：/nonexistent-folder"));
     }
 };
 
