@@ -81,12 +81,16 @@ int runImport(const QStringList &args, Io &io)
         return Usage;
     }
 
+    // With an end row the reading stops there; the preview's rows are the worksheet's from 1.
     Sheet preview;
-    QString error;
-    if (!WorkbookFile::read(a.positional().first(), sheetNumber - 1, preview, &error)) {
+    QString error, notice;
+    if (!WorkbookFile::read(a.positional().first(), sheetNumber - 1, preview, &error, endGiven ? request.endRow - 1 : -1,
+                            &notice)) {
         printMessage(io, error);
         return Failed;
     }
+    if (!notice.isEmpty())
+        printMessage(io, notice);
     if (!endGiven)
         request.endRow = preview.rowCount() - 1;
     request.belowRow = below;

@@ -260,13 +260,15 @@ bool TFrmDExcel::loadFile(const QString &path)
     m_fileName = path;
     TxtFileName->setText(QDir::toNativeSeparators(path));
     Sheet loaded(0, 0);
-    QString error;
-    const bool ok = WorkbookFile::read(path, CBoxSheet->currentIndex(), loaded, &error);
+    QString error, notice;
+    const bool ok = WorkbookFile::read(path, CBoxSheet->currentIndex(), loaded, &error, -1, &notice);
     m_preview = ok ? loaded : Sheet(0, 0);
     showPreview();
     RzSpinEnd->setValue(std::max(1, m_preview.rowCount() - 1));
     if (!ok)
         MessageBoxes::information(this, error.isEmpty() ? QStringLiteral("无法读取文件：%1").arg(path) : error);
+    else if (!notice.isEmpty())
+        MessageBoxes::information(this, notice);
     return ok;
 }
 

@@ -5,8 +5,10 @@
 #include "engine/excel/XlsWriter.h"
 #include "engine/excel/XlsxReader.h"
 #include "engine/excel/XlsxWriter.h"
+#include "engine/util/FileErrorText.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace calvex {
 
@@ -17,31 +19,35 @@ bool WorkbookFile::isXlsxName(const QString &path)
 
 bool WorkbookFile::write(const Sheet &sheet, const QString &sheetName, const QString &path, QString *error)
 {
-    const WorksheetContent content = WorksheetContent::fromSheet(sheet, sheetName);
+    return write(WorksheetContent::fromSheet(sheet, sheetName), path, error);
+}
+
+bool WorkbookFile::write(const WorksheetContent &content, const QString &path, QString *error)
+{
     return isXlsxName(path) ? XlsxWriter::write(content, path, error) : XlsWriter::write(content, path, error);
 }
 
-bool WorkbookFile::read(const QString &path, int sheetIndex, Sheet &out, QString *error)
+bool WorkbookFile::read(const QString &path, int sheetIndex, Sheet &out, QString *error, int lastRow, QString *notice)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("无法打开文件：%1").arg(path);
+            *error = FileErrorText::readFailed(path, &file);
         return false;
     }
     const QByteArray head = file.read(4);
     file.close();
     if (head == QByteArrayLiteral("PK\x03\x04"))
-        return XlsxReader::read(path, sheetIndex, out, error);
-    return XlsReader::read(path, sheetIndex, out, error);
+        return XlsxReader::read(path, sheetIndex, out, error, lastRow, notice);
+    return XlsReader::read(path, sheetIndex, out, error, lastRow);
 }
 
 bool WorkbookFile::loadBytes(const QString &path, qint64 maxBytes, QByteArray *data, QString *error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("无法打开文件：%1").arg(path);
+            *error = FileErrorText::readFailed(path, &file);
         return false;
     }
     if (file.size() > maxBytes) {

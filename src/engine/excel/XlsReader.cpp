@@ -1,6 +1,7 @@
 #include "engine/excel/XlsReader.h"
 
 #include "engine/excel/CompoundFile.h"
+#include "engine/excel/ExcelNumberFormat.h"
 #include "engine/excel/ExcelValueText.h"
 #include "engine/excel/WorkbookFile.h"
 #include "engine/excel/WorksheetTexts.h"
@@ -229,9 +230,7 @@ struct Workbook {
     QString numberText(double value, quint16 xf) const
     {
         const int id = xf < xfFormats.size() ? xfFormats[xf] : 0;
-        const auto kind = ExcelValueText::dateKindOfFormat(id, formats.value(id));
-        return kind == ExcelValueText::DateKind::None ? ExcelValueText::general(value)
-                                                      : ExcelValueText::date(value, kind, date1904);
+        return ExcelNumberFormat::format(value, id, formats.value(id), date1904);
     }
 };
 
@@ -473,13 +472,13 @@ bool readSheet(const QByteArray &s, const Workbook &book, qsizetype start, Works
 
 } // namespace
 
-bool XlsReader::read(const QString &path, int sheetIndex, Sheet &out, QString *error)
+bool XlsReader::read(const QString &path, int sheetIndex, Sheet &out, QString *error, int lastRow)
 {
     QByteArray data;
-    return WorkbookFile::loadBytes(path, kMaxFileBytes, &data, error) && readBytes(data, sheetIndex, out, error);
+    return WorkbookFile::loadBytes(path, kMaxFileBytes, &data, error) && readBytes(data, sheetIndex, out, error, lastRow);
 }
 
-bool XlsReader::readBytes(const QByteArray &file, int sheetIndex, Sheet &out, QString *error)
+bool XlsReader::readBytes(const QByteArray &file, int sheetIndex, Sheet &out, QString *error, int lastRow)
 {
     auto fail = [&](const QString &message) {
         if (error)
@@ -499,9 +498,9 @@ bool XlsReader::readBytes(const QByteArray &file, int sheetIndex, Sheet &out, QS
     }
     if (sheetIndex < 0 || size_t(sheetIndex) >= book.sheetPositions.size())
         return fail(QStringLiteral("工作簿中没有第%1个工作表。").arg(sheetIndex + 1));
-    WorksheetTexts texts(file.size());
+    WorksheetTexts texts(file.size(), lastRow);
     if (!readSheet(stream, book, book.sheetPositions[size_t(sheetIndex)], texts))
-        return fail(damaged);
+        return fail(texts.tooLarge() ? WorksheetTexts::tooLargeMessage() : damaged);
     return texts.build(out, error);
 }
 

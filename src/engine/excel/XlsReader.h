@@ -1,7 +1,7 @@
 #pragma once
 // XlsReader: reads one worksheet of an Excel 97-2003 workbook (.xls, BIFF8; Excel 5.0/95 BIFF5 too)
 // into a preview sheet of shown texts (see WorksheetTexts and ExcelValueText): shared and inline
-// strings, numbers (NUMBER, RK, MULRK) in the general form or as dates by their cell format, formula
+// strings, numbers (NUMBER, RK, MULRK) as their cell format shows them (ExcelNumberFormat), formula
 // results, booleans and error values.
 //
 // The workbook stream comes out of the compound file through CompoundFile; every record and string
@@ -18,8 +18,9 @@ class Sheet;
 
 class XlsReader {
 public:
-    static bool read(const QString &path, int sheetIndex, Sheet &out, QString *error);
-    static bool readBytes(const QByteArray &file, int sheetIndex, Sheet &out, QString *error);
+    // Cells below worksheet row lastRow (from 0; -1: none) are left out.
+    static bool read(const QString &path, int sheetIndex, Sheet &out, QString *error, int lastRow = -1);
+    static bool readBytes(const QByteArray &file, int sheetIndex, Sheet &out, QString *error, int lastRow = -1);
     static constexpr qint64 kMaxFileBytes = qint64(512) << 20;
 };
 

@@ -1,12 +1,16 @@
 #include "engine/excel/XlsxReader.h"
 
+#include "engine/excel/ExcelNumberFormat.h"
 #include "engine/excel/ExcelValueText.h"
 #include "engine/excel/WorkbookFile.h"
+#include "engine/excel/WorksheetFormula.h"
 #include "engine/excel/WorksheetTexts.h"
 #include "engine/excel/ZipArchive.h"
 
 #include <QHash>
 #include <QXmlStreamReader>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace calvex {
@@ -148,7 +152,13 @@ bool parseSharedStrings(const QByteArray &xml, std::vector<QString> &out)
     return !x.hasError();
 }
 
-bool parseStyles(const QByteArray &xml, std::vector<ExcelValueText::DateKind> &kinds)
+// The number format of each cell format (xf): its id and, for custom ones, the code.
+struct CellNumberFormat {
+    int id = 0;
+    QString code;
+};
+
+bool parseStyles(const QByteArray &xml, std::vector<CellNumberFormat> &formats)
 {
     QHash<int, QString> codes;
     std::vector<int> xfFormats;
@@ -167,7 +177,7 @@ bool parseStyles(const QByteArray &xml, std::vector<ExcelValueText::DateKind> &k
         }
     }
     for (int id : xfFormats)
-        kinds.push_back(ExcelValueText::dateKindOfFormat(id, codes.value(id)));
+        formats.push_back({id, codes.value(id)});
     return !x.hasError();
 }
 
@@ -217,8 +227,15 @@ bool parseRef(QStringView ref, int *col, int *row)
 
 struct SheetContext {
     const std::vector<QString> &strings;
-    const std::vector<ExcelValueText::DateKind> &kinds;
+    const std::vector<CellNumberFormat> &formats;
     bool date1904;
+
+    QString numberText(double number, int style) const
+    {
+        static const CellNumberFormat general;
+        const CellNumberFormat &f = style >= 0 && size_t(style) < formats.size() ? formats[size_t(style)] : general;
+        return ExcelNumberFormat::format(number, f.id, f.code, date1904);
+    }
 };
 
 QString isoDateText(const QString &v)
@@ -230,9 +247,25 @@ QString isoDateText(const QString &v)
     return t;
 }
 
-bool parseSheet(const QByteArray &xml, const SheetContext &ctx, WorksheetTexts &texts)
+// One <c> element as the file has it.
+struct RawCell {
+    int row = 0, col = 0, style = 0;
+    QString type, value, inlineText, formula;
+    bool hasValue = false;   // a <v> element (possibly empty)
+    bool hasFormula = false;
+};
+
+// Walks the cells of a worksheet in file order, up to worksheet row lastRow (from 0; -1: all), and
+// hands each to onCell (false there stops the walk as a failure). Shared formulas are given to each
+// cell of their range as that cell reads them.
+bool walkSheet(QIODevice *xml, int lastRow, const std::function<bool(const RawCell &)> &onCell)
 {
     QXmlStreamReader x(xml);
+    struct Shared {
+        int row, col;
+        QString text;
+    };
+    QHash<QString, Shared> shared;
     int row = -1, col = -1;
     while (next(x)) {
         if (!x.isStartElement())
@@ -247,6 +280,8 @@ bool parseSheet(const QByteArray &xml, const SheetContext &ctx, WorksheetTexts &
                 if (!ok || row < 0 || row >= WorksheetTexts::kMaxRows)
                     return false;
             }
+            if (lastRow >= 0 && row > lastRow)
+                return true; // rows come in order: nothing wanted follows
             col = -1;
             continue;
         }
@@ -260,19 +295,35 @@ bool parseSheet(const QByteArray &xml, const SheetContext &ctx, WorksheetTexts &
         } else if (!parseRef(ref, &col, &row)) {
             return false;
         }
-        const QString type = a.value(QLatin1String("t")).toString();
-        const int style = a.value(QLatin1String("s")).toInt();
-        QString value, inlineText;
+        RawCell c;
+        c.row = row;
+        c.col = col;
+        c.type = a.value(QLatin1String("t")).toString();
+        c.style = a.value(QLatin1String("s")).toInt();
         int depth = 1;
         while (depth > 0) {
             if (!next(x))
                 return false;
             if (x.isStartElement()) {
                 if (x.name() == u"v") {
-                    value = x.readElementText();
+                    c.value = x.readElementText();
+                    c.hasValue = true;
                 } else if (x.name() == u"is") {
-                    if (!runText(x, inlineText))
+                    if (!runText(x, c.inlineText))
                         return false;
+                } else if (x.name() == u"f") {
+                    const auto fa = x.attributes();
+                    const bool isShared = fa.value(QLatin1String("t")) == u"shared";
+                    const QString si = fa.value(QLatin1String("si")).toString();
+                    c.formula = x.readElementText();
+                    c.hasFormula = true;
+                    if (isShared && !c.formula.isEmpty())
+                        shared.insert(si, {row, col, c.formula});
+                    else if (isShared) {
+                        const auto it = shared.constFind(si);
+                        if (it != shared.cend())
+                            c.formula = WorksheetFormula::shifted(it->text, row - it->row, col - it->col);
+                    }
                 } else {
                     x.skipCurrentElement();
                 }
@@ -282,48 +333,161 @@ bool parseSheet(const QByteArray &xml, const SheetContext &ctx, WorksheetTexts &
                 --depth;
             }
         }
-        QString text;
-        if (type == u"s") {
-            bool ok = false;
-            const int index = value.toInt(&ok);
-            if (!ok || index < 0 || size_t(index) >= ctx.strings.size())
-                return false;
-            text = ctx.strings[size_t(index)];
-        } else if (type == u"inlineStr") {
-            text = inlineText;
-        } else if (type == u"str" || type == u"e") {
-            text = decodeEscapes(value);
-        } else if (type == u"b") {
-            text = value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        } else if (type == u"d") {
-            text = isoDateText(value);
-        } else if (!value.isEmpty()) {
-            bool ok = false;
-            const double number = value.toDouble(&ok);
-            if (!ok) {
-                text = value;
-            } else {
-                const auto kind = style >= 0 && size_t(style) < ctx.kinds.size() ? ctx.kinds[size_t(style)]
-                                                                               : ExcelValueText::DateKind::None;
-                text = kind == ExcelValueText::DateKind::None ? ExcelValueText::general(number)
-                                                              : ExcelValueText::date(number, kind, ctx.date1904);
-            }
-        }
-        if (!texts.add(row, col, text))
+        if (lastRow >= 0 && row > lastRow)
+            return true;
+        if (!onCell(c))
             return false;
     }
     return !x.hasError();
 }
 
-} // namespace
-
-bool XlsxReader::read(const QString &path, int sheetIndex, Sheet &out, QString *error)
+// The shown text of a cell that has its value; false for a damaged shared-string index.
+bool shownText(const RawCell &c, const SheetContext &ctx, QString *text)
 {
-    QByteArray data;
-    return WorkbookFile::loadBytes(path, kMaxFileBytes, &data, error) && readBytes(data, sheetIndex, out, error);
+    const QString &type = c.type;
+    if (type == u"s") {
+        bool ok = false;
+        const int index = c.value.toInt(&ok);
+        if (!ok || index < 0 || size_t(index) >= ctx.strings.size())
+            return false;
+        *text = ctx.strings[size_t(index)];
+    } else if (type == u"inlineStr") {
+        *text = c.inlineText;
+    } else if (type == u"str" || type == u"e") {
+        *text = decodeEscapes(c.value);
+    } else if (type == u"b") {
+        *text = c.value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    } else if (type == u"d") {
+        *text = isoDateText(c.value);
+    } else if (!c.value.isEmpty()) {
+        bool ok = false;
+        const double number = c.value.toDouble(&ok);
+        *text = ok ? ctx.numberText(number, c.style) : c.value;
+    }
+    return true;
 }
 
-bool XlsxReader::readBytes(const QByteArray &data, int sheetIndex, Sheet &out, QString *error)
+QString cellName(int row, int col)
+{
+    QString letters;
+    for (int n = col + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    return letters + QString::number(row + 1);
+}
+
+// A formula cell whose file keeps no result.
+struct PendingFormula {
+    int row, col, style;
+    QString formula;
+};
+
+// Works out the pending formulas that are plain arithmetic over this worksheet and puts their shown
+// texts in; the others get their formula text, and the notice names them. `reopen` gives the
+// worksheet again for a second walk that fetches the numbers the formulas read.
+bool settleFormulas(std::vector<PendingFormula> &pending, const SheetContext &ctx,
+                    const std::function<std::unique_ptr<QIODevice>()> &reopen, int lastRow, WorksheetTexts &texts,
+                    QString *notice)
+{
+    using Kind = WorksheetFormula::CellKind;
+    auto key = [](int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); };
+    QHash<quint64, size_t> pendingAt;
+    for (size_t i = 0; i < pending.size(); ++i)
+        pendingAt.insert(key(pending[i].row, pending[i].col), i);
+    // The cells they read, fetched in one more walk.
+    struct Value {
+        Kind kind = Kind::Number;
+        double number = 0;
+    };
+    QHash<quint64, Value> values;
+    std::vector<WorksheetFormula::CellRef> refs;
+    for (const PendingFormula &p : pending)
+        WorksheetFormula::references(p.formula, &refs);
+    for (const auto &r : refs)
+        if (!pendingAt.contains(key(r.row, r.col)))
+            values.insert(key(r.row, r.col), Value{});
+    if (!values.isEmpty()) {
+        std::unique_ptr<QIODevice> xml = reopen();
+        if (!xml)
+            return false;
+        const bool walked = walkSheet(xml.get(), lastRow, [&](const RawCell &c) {
+            const auto it = values.find(key(c.row, c.col));
+            if (it == values.end())
+                return true;
+            bool ok = false;
+            const double number = c.value.toDouble(&ok);
+            if (c.type.isEmpty() || c.type == u"n")
+                *it = c.hasValue && !c.value.isEmpty() ? Value{ok ? Kind::Number : Kind::Unknown, number} : Value{};
+            else if (c.type == u"s" || c.type == u"str" || c.type == u"inlineStr")
+                *it = Value{Kind::Text, 0};
+            else
+                *it = Value{Kind::Unknown, 0};
+            return true;
+        });
+        if (!walked)
+            return false;
+    }
+    // Formulas may read each other: worked out depth first, a cycle is not evaluable.
+    enum State : quint8 { Open, Busy, Done };
+    std::vector<State> state(pending.size(), Open);
+    std::vector<WorksheetFormula::Result> result(pending.size(), WorksheetFormula::Result::NotEvaluable);
+    std::vector<double> number(pending.size(), 0);
+    std::function<void(size_t)> settle = [&](size_t i) {
+        state[i] = Busy;
+        const WorksheetFormula::CellValue cellValue = [&](const WorksheetFormula::CellRef &ref, double *v) {
+            const auto p = pendingAt.constFind(key(ref.row, ref.col));
+            if (p != pendingAt.cend()) {
+                if (state[*p] == Open)
+                    settle(*p);
+                if (state[*p] != Done || result[*p] != WorksheetFormula::Result::Value)
+                    return Kind::Unknown;
+                *v = number[*p];
+                return Kind::Number;
+            }
+            const Value value = values.value(key(ref.row, ref.col));
+            *v = value.number;
+            return value.kind;
+        };
+        result[i] = WorksheetFormula::evaluate(pending[i].formula, cellValue, &number[i]);
+        state[i] = Done;
+    };
+    QStringList kept;
+    for (size_t i = 0; i < pending.size(); ++i) {
+        if (state[i] == Open)
+            settle(i);
+        const PendingFormula &p = pending[i];
+        QString text;
+        switch (result[i]) {
+        case WorksheetFormula::Result::Value: text = ctx.numberText(number[i], p.style); break;
+        case WorksheetFormula::Result::DivisionByZero: text = QStringLiteral("#DIV/0!"); break;
+        case WorksheetFormula::Result::NotEvaluable:
+            text = u'=' + p.formula;
+            kept << cellName(p.row, p.col);
+            break;
+        }
+        if (!texts.add(p.row, p.col, text))
+            return false;
+    }
+    if (!kept.isEmpty() && notice) {
+        constexpr int kListed = 10;
+        QString cells = kept.mid(0, kListed).join(u'、');
+        if (kept.size() > kListed)
+            cells += QStringLiteral("等%1个单元格").arg(kept.size());
+        *notice = QStringLiteral("工作表中%1的公式在文件中没有保存计算结果，且不是能直接算出的四则运算，已按公式文本导入。").arg(cells);
+    }
+    return true;
+}
+
+} // namespace
+
+bool XlsxReader::read(const QString &path, int sheetIndex, Sheet &out, QString *error, int lastRow, QString *notice)
+{
+    QByteArray data;
+    return WorkbookFile::loadBytes(path, kMaxFileBytes, &data, error)
+        && readBytes(data, sheetIndex, out, error, lastRow, notice);
+}
+
+bool XlsxReader::readBytes(const QByteArray &data, int sheetIndex, Sheet &out, QString *error, int lastRow,
+                           QString *notice)
 {
     auto fail = [&](const QString &message) {
         if (error)
@@ -374,18 +538,36 @@ bool XlsxReader::readBytes(const QByteArray &data, int sheetIndex, Sheet &out, Q
         if (!parseSharedStrings(xml, strings))
             return fail(damaged);
     }
-    std::vector<ExcelValueText::DateKind> kinds;
+    std::vector<CellNumberFormat> formats;
     if (const Relationship *r = byType(rels, u"/styles"); r && zip.contains(r->target)) {
         if (!part(r->target, &xml))
             return fail(problem);
-        if (!parseStyles(xml, kinds))
+        if (!parseStyles(xml, formats))
             return fail(damaged);
     }
-    if (!part(sheetRel->target, &xml))
+    const QString sheetPart = sheetRel->target;
+    std::unique_ptr<QIODevice> sheetXml = zip.openEntry(sheetPart, &problem);
+    if (!sheetXml)
         return fail(zip.refusedAsBomb() ? problem : damaged);
-    WorksheetTexts texts(xml.size());
-    if (!parseSheet(xml, SheetContext{strings, kinds, book.date1904}, texts))
-        return fail(damaged);
+    const SheetContext ctx{strings, formats, book.date1904};
+    WorksheetTexts texts(data.size(), lastRow);
+    std::vector<PendingFormula> pending;
+    const bool walked = walkSheet(sheetXml.get(), lastRow, [&](const RawCell &c) {
+        if (c.hasFormula && !c.hasValue && c.type != u"inlineStr") {
+            pending.push_back({c.row, c.col, c.style, c.formula});
+            return true;
+        }
+        QString text;
+        return shownText(c, ctx, &text) && texts.add(c.row, c.col, text);
+    });
+    sheetXml.reset();
+    if (!walked)
+        return fail(texts.tooLarge() ? WorksheetTexts::tooLargeMessage() : damaged);
+    if (!pending.empty()) {
+        const auto reopen = [&] { return zip.openEntry(sheetPart, &problem); };
+        if (!settleFormulas(pending, ctx, reopen, lastRow, texts, notice))
+            return fail(texts.tooLarge() ? WorksheetTexts::tooLargeMessage() : damaged);
+    }
     return texts.build(out, error);
 }
 

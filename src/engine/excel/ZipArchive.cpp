@@ -2,6 +2,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+
 namespace calvex {
 
 ZipArchive::~ZipArchive()
@@ -37,17 +39,67 @@ bool ZipArchive::contains(const QString &name) const
     return m_zip && zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
 }
 
-bool ZipArchive::read(const QString &name, QByteArray *bytes, QString *error)
+namespace {
+
+const char16_t kDamaged[] = u"文件已损坏或不是Excel工作簿。";
+
+// Inflates one entry as it is read; more bytes than declared, or fewer, is an error.
+class EntryDevice : public QIODevice {
+public:
+    EntryDevice(zip_file_t *file, qint64 size) : m_file(file), m_size(size) { open(QIODevice::ReadOnly); }
+    ~EntryDevice() override
+    {
+        if (m_file)
+            zip_fclose(m_file);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_done || maxSize <= 0)
+            return m_failed ? -1 : 0;
+        const qint64 want = std::min(maxSize, m_size - m_got);
+        if (want == 0) {
+            char probe[1];
+            const zip_int64_t n = zip_fread(m_file, probe, 1);
+            m_done = true;
+            m_failed = n != 0; // more data than declared, or damaged
+            if (m_failed)
+                setErrorString(QString::fromUtf16(kDamaged));
+            return m_failed ? -1 : 0;
+        }
+        const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(want));
+        if (n <= 0) {
+            m_done = m_failed = true; // damaged, or shorter than declared
+            setErrorString(QString::fromUtf16(kDamaged));
+            return -1;
+        }
+        m_got += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    zip_file_t *m_file;
+    qint64 m_size;
+    qint64 m_got = 0;
+    bool m_done = false, m_failed = false;
+};
+
+} // namespace
+
+qint64 ZipArchive::checkedEntry(const QString &name, qint64 *size, QString *error)
 {
     m_bomb = false;
-    auto fail = [&](const QString &message, bool bomb = false) {
+    auto fail = [&](const QString &message, bool bomb = false) -> qint64 {
         m_bomb = bomb;
         if (error)
             *error = message;
-        return false;
+        return -1;
     };
     if (!m_zip)
-        return fail(QStringLiteral("文件已损坏或不是Excel工作簿。"));
+        return fail(QString::fromUtf16(kDamaged));
     const zip_int64_t index = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
     if (index < 0)
         return fail(QStringLiteral("文件已损坏或不是Excel工作簿（缺少%1）。").arg(name));
@@ -55,18 +107,47 @@ bool ZipArchive::read(const QString &name, QByteArray *bytes, QString *error)
     zip_stat_init(&st);
     if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)
         || !(st.valid & ZIP_STAT_COMP_SIZE))
-        return fail(QStringLiteral("文件已损坏或不是Excel工作簿。"));
-    const qint64 size = qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(INT64_MAX)));
+        return fail(QString::fromUtf16(kDamaged));
+    *size = qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(INT64_MAX)));
     const qint64 packed = qint64(std::min<zip_uint64_t>(st.comp_size, zip_uint64_t(INT64_MAX)));
     const QString bomb = QStringLiteral("文件中的压缩数据异常（解压后体积过大，疑似压缩炸弹），已拒绝读取。");
-    if (size > kMaxEntryBytes || m_totalRead + size > kMaxTotalBytes)
+    if (*size > kMaxEntryBytes || m_totalRead + *size > kMaxTotalBytes)
         return fail(bomb, true);
-    if (size > kRatioGraceBytes && size / kMaxRatio > packed)
+    if (*size > kRatioGraceBytes && *size / kMaxRatio > packed)
         return fail(bomb, true);
+    return qint64(index);
+}
 
+std::unique_ptr<QIODevice> ZipArchive::openEntry(const QString &name, QString *error)
+{
+    qint64 size = 0;
+    const qint64 index = checkedEntry(name, &size, error);
+    if (index < 0)
+        return nullptr;
+    zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+    if (!file) {
+        if (error)
+            *error = QString::fromUtf16(kDamaged);
+        return nullptr;
+    }
+    m_totalRead += size;
+    return std::make_unique<EntryDevice>(file, size);
+}
+
+bool ZipArchive::read(const QString &name, QByteArray *bytes, QString *error)
+{
+    qint64 size = 0;
+    const qint64 index = checkedEntry(name, &size, error);
+    if (index < 0)
+        return false;
+    auto fail = [&] {
+        if (error)
+            *error = QString::fromUtf16(kDamaged);
+        return false;
+    };
     zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
     if (!file)
-        return fail(QStringLiteral("文件已损坏或不是Excel工作簿。"));
+        return fail();
     QByteArray out;
     out.resize(size);
     qint64 got = 0;
@@ -91,7 +172,7 @@ bool ZipArchive::read(const QString &name, QByteArray *bytes, QString *error)
     }
     zip_fclose(file);
     if (!ok || got != size)
-        return fail(QStringLiteral("文件已损坏或不是Excel工作簿。"));
+        return fail();
     m_totalRead += size;
     *bytes = std::move(out);
     return true;

@@ -6,7 +6,9 @@
 // an entry may not grow beyond what it declared, and all entries read together may not exceed
 // 512 MiB. A refused entry yields a message that names the reason.
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
+#include <memory>
 
 typedef struct zip zip_t;
 
@@ -30,11 +32,19 @@ public:
     bool contains(const QString &name) const;
     // The entry's bytes; false with a message when it is missing, damaged or refused by the guard.
     bool read(const QString &name, QByteArray *bytes, QString *error);
+    // The entry as a sequential device that inflates as it is read, for entries too large to hold
+    // inflated at once. The guard checks the declared sizes before any byte; reading fails (the device
+    // reports an error) when the entry inflates beyond what it declared or is damaged. The device must
+    // not outlive the archive. Null with a message as for read().
+    std::unique_ptr<QIODevice> openEntry(const QString &name, QString *error);
 
     // True when the last refusal was the zip-bomb guard (not a damaged or missing entry).
     bool refusedAsBomb() const { return m_bomb; }
 
 private:
+    // The entry's index after the guard's checks of its declared sizes; -1 with a message.
+    qint64 checkedEntry(const QString &name, qint64 *size, QString *error);
+
     QByteArray m_data;
     zip_t *m_zip = nullptr;
     qint64 m_totalRead = 0;

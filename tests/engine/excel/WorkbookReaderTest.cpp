@@ -198,7 +198,7 @@ private Q_SLOTS:
         Sheet s;
         QString error;
         QVERIFY(!WorkbookFile::read(QStringLiteral("/nonexistent/book.xls"), 0, s, &error));
-        QCOMPARE(error, QStringLiteral("无法打开文件：/nonexistent/book.xls"));
+        QCOMPARE(error, QStringLiteral("文件不存在：/nonexistent/book.xls"));
     }
 
     // 3 MiB of blanks deflate about a thousandfold: refused before inflating, with its own message.
@@ -256,13 +256,13 @@ private Q_SLOTS:
         QTest::newRow("numbers in general form")
             << QByteArray("<c r=\"A1\"><v>12</v></c><c r=\"B1\" s=\"3\"><v>12.5</v></c><c r=\"C1\"><v>1E+20</v></c>"
                           "<c r=\"D1\"><v>-0.000012</v></c><c r=\"E1\"><v>1.0000000000000002</v></c>")
-            << false << QStringList{"12", "12.5", "1E+20", "-0.000012", "1"};
-        QTest::newRow("dates: built-in, custom, date-time")
+            << false << QStringList{"12", "12.50", "1E+20", "-0.000012", "1"};
+        QTest::newRow("dates as the workbook shows them: built-in, custom, date-time")
             << QByteArray("<c r=\"A1\" s=\"1\"><v>45296</v></c><c r=\"B1\" s=\"2\"><v>45296</v></c>"
                           "<c r=\"C1\" s=\"4\"><v>45296.5</v></c>")
-            << false << QStringList{"2024-01-05", "2024-01-05", "2024-01-05 12:00:00"};
+            << false << QStringList{"2024/1/5", "2024年1月5日", "2024/1/5 12:00"};
         QTest::newRow("1904 date system") << QByteArray("<c r=\"A1\" s=\"1\"><v>43834</v></c>") << true
-                                          << QStringList{"2024-01-05"};
+                                          << QStringList{"2024/1/5"};
         QTest::newRow("cells without references follow each other")
             << QByteArray("<c><v>1</v></c><c><v>2</v></c><c r=\"E1\"><v>5</v></c><c><v>6</v></c>") << false
             << QStringList{"1", "2", "", "", "5", "6"};
@@ -283,6 +283,68 @@ private Q_SLOTS:
                  qPrintable(error));
         for (int c = 0; c < texts.size(); ++c)
             QCOMPARE(s.text(c + 1, 1), texts[c]);
+    }
+
+    // A workbook written by a script keeps formulas without results: plain arithmetic is worked out
+    // (also through other formulas and shared formulas), the rest comes as formula text, named in the
+    // notice.
+    void formulasWithoutStoredResults()
+    {
+        const QByteArray rows =
+            "<row r=\"1\"><c r=\"A1\"><v>3</v></c><c r=\"B1\"><f>A1*C1</f></c><c r=\"C1\" s=\"3\"><f>SUM(A1:A3)/2</f></c>"
+            "<c r=\"D1\"><f>IF(A1&gt;1,1,0)</f></c><c r=\"E1\"><f>A1/0</f></c></row>"
+            "<row r=\"2\"><c r=\"A2\"><f t=\"shared\" si=\"0\" ref=\"A2:A3\">A1+1</f></c><c r=\"B2\"><f>B2+1</f></c></row>"
+            "<row r=\"3\"><c r=\"A3\"><f t=\"shared\" si=\"0\"/></c><c r=\"B3\" t=\"s\"><v>0</v></c></row>";
+        Sheet s;
+        QString error, notice;
+        QVERIFY2(XlsxReader::readBytes(xlsxOf(rows, "<si><t>数量</t></si>"), 0, s, &error, -1, &notice), qPrintable(error));
+        // C1 = (3 + 4 + 5) / 2 shown as "0.00"; B1 = 3 × 6; A2, A3 from the shared formula.
+        QCOMPARE(s.text(3, 1), QStringLiteral("6.00"));
+        QCOMPARE(s.text(2, 1), QStringLiteral("18"));
+        QCOMPARE(s.text(1, 2), QStringLiteral("4"));
+        QCOMPARE(s.text(1, 3), QStringLiteral("5"));
+        QCOMPARE(s.text(5, 1), QStringLiteral("#DIV/0!"));
+        QCOMPARE(s.text(4, 1), QStringLiteral("=IF(A1>1,1,0)"));
+        QCOMPARE(s.text(2, 2), QStringLiteral("=B2+1")); // reads itself
+        QCOMPARE(notice, QStringLiteral("工作表中D1、B2的公式在文件中没有保存计算结果，且不是能直接算出的四则运算，已按公式文本导入。"));
+    }
+
+    // Budgeted by the cells present, not the area they span: rows 1-10 and one cell at A500000 read.
+    void sparseWorksheet()
+    {
+        QByteArray rows;
+        for (int r = 1; r <= 10; ++r)
+            rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>" + QByteArray::number(r)
+                + "</v></c></row>";
+        rows += "<row r=\"500000\"><c r=\"A500000\" t=\"inlineStr\"><is><t>末行</t></is></c></row>";
+        Sheet s;
+        QString error;
+        QVERIFY2(XlsxReader::readBytes(xlsxOf(rows), 0, s, &error), qPrintable(error));
+        QCOMPARE(s.rowCount(), 500001);
+        QCOMPARE(s.text(1, 10), QStringLiteral("10"));
+        QCOMPARE(s.text(1, 500000), QStringLiteral("末行"));
+        QCOMPARE(s.text(1, 499999), QString());
+    }
+
+    // The reading stops at the end row: what follows is never parsed, even when it is damaged.
+    void stopsAtTheEndRow()
+    {
+        QByteArray rows;
+        for (int r = 1; r <= 5; ++r)
+            rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"B" + QByteArray::number(r) + "\"><v>" + QByteArray::number(r)
+                + "</v></c></row>";
+        rows += "<row r=\"6\"><c r=\"B6\"><v>6</v></c></row><row r=\"7\"><c r=";
+        QString error;
+        Sheet whole = untouched();
+        QVERIFY(!XlsxReader::readBytes(xlsxOf(rows), 0, whole, &error));
+        Sheet first;
+        QVERIFY2(XlsxReader::readBytes(xlsxOf(rows), 0, first, &error, 2), qPrintable(error));
+        QCOMPARE(first.rowCount(), 4); // the header row and worksheet rows 1-3
+        QCOMPARE(first.text(2, 3), QStringLiteral("3"));
+        // The .xls reader leaves the rows out too.
+        Sheet xls;
+        QVERIFY2(WorkbookFile::read(data("import.xls"), 0, xls, &error, 1), qPrintable(error));
+        QCOMPARE(xls.rowCount(), 3);
     }
 
     void generalNumbers_data()
@@ -395,13 +457,9 @@ private Q_SLOTS:
         QCOMPARE(back.rowCount(), s.rowCount() + 1);
         for (int r = 0; r < s.rowCount(); ++r)
             for (int c = 0; c < s.colCount(); ++c) {
+                // Texts come back as written, numbers under their formats included ("50.00").
                 QString expected = s.text(c, r);
                 expected.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-                double value;
-                QString format;
-                // Numbers come back in the general form: "50.00" is read as "50".
-                if (WorksheetContent::plainNumber(expected, &value, &format))
-                    expected = ExcelValueText::general(value);
                 QCOMPARE(back.text(c + 1, r + 1), expected);
             }
     }

@@ -262,7 +262,7 @@ private Q_SLOTS:
         QCOMPARE(s.text(2, 2), QStringLiteral("12.5"));
         QCOMPARE(s.text(1, 3), QStringLiteral("7"));
         QCOMPARE(s.text(2, 4), QStringLiteral("12.34"));
-        QCOMPARE(s.text(3, 4), QStringLiteral("2024-01-05"));
+        QCOMPARE(s.text(3, 4), QStringLiteral("2024/1/5")); // built-in date format 14, as shown in Chinese
         QCOMPARE(s.text(1, 5), QStringLiteral("TRUE"));
         QCOMPARE(s.text(2, 5), QStringLiteral("#DIV/0!"));
         QCOMPARE(s.text(1, 6), QStringLiteral("ok"));
