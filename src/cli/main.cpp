@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QStringConverter>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -34,8 +35,20 @@ static void printHelp(QTextStream &out)
            "Cell texts escape backslash, TAB, CR and LF as \\\\ \\t \\r \\n. \"--\" ends the options.\n";
 }
 
+// Qt's own diagnostics (a missing XDG_RUNTIME_DIR, a painter that could not start) are not for the
+// user's terminal: every failure reaches it as the command's own message. CALVEX_QT_DEBUG shows them.
+static void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtFatalMsg || qEnvironmentVariableIsSet("CALVEX_QT_DEBUG")) {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        if (type == QtFatalMsg)
+            std::abort();
+    }
+}
+
 int main(int argc, char **argv)
 {
+    qInstallMessageHandler(quietQtMessages);
     // The PDF export draws, so export runs in a GUI application; it needs no display.
     const bool drawing = argc > 1 && std::strcmp(argv[1], "export") == 0;
     if (drawing && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

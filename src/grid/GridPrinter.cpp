@@ -1,11 +1,14 @@
 #include "grid/GridPrinter.h"
 
+#include "engine/util/FileErrorText.h"
 #include "engine/util/NumberText.h"
 #include "engine/util/Units.h"
 #include "grid/FontSubstitutes.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
@@ -780,13 +783,27 @@ bool GridPrinter::render(QPrinter &printer) const
 
 bool GridPrinter::exportPdf(const QString &path, QString *error) const
 {
+    // The file is tried first, so that a folder without permission gives its reason and the
+    // painter never starts on a device it cannot open.
+    {
+        QFile probe(path);
+        const bool existed = probe.exists();
+        if (QFileInfo(path).isDir() || !probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            if (error)
+                *error = FileErrorText::writeFailed(path, &probe);
+            return false;
+        }
+        probe.close();
+        if (!existed)
+            probe.remove();
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     setupPrinter(printer);
     if (!render(printer)) {
         if (error)
-            *error = QStringLiteral("无法写入文件 %1").arg(path);
+            *error = FileErrorText::writeFailed(path);
         return false;
     }
     return true;

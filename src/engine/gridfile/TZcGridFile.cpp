@@ -1,4 +1,7 @@
 #include "engine/gridfile/TZcGridFile.h"
+
+#include "engine/util/FileErrorText.h"
+#include <QFileInfo>
 #include "engine/gridfile/TZcError.h"
 #include "engine/sheet/Sheet.h"
 #include "engine/util/Units.h"
@@ -445,16 +448,16 @@ bool TZcGridFile::SaveToFile(const QString &fileName, bool includeFixed)
         return false;
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_error = file.errorString();
+        m_error = FileErrorText::writeFailed(fileName, &file);
         return false;
     }
     if (file.write(bytes) != bytes.size() || !file.flush()) {
-        m_error = file.errorString();
+        m_error = FileErrorText::writeFailed(fileName, &file);
         return false;
     }
     file.close();
     if (file.error() != QFileDevice::NoError) {
-        m_error = file.errorString();
+        m_error = FileErrorText::writeFailed(fileName, &file);
         return false;
     }
     return true;
@@ -841,11 +844,11 @@ TZcLoadResult TZcGridFile::LoadFromBytes(const QByteArray &data, int sheetIndex)
 TZcLoadResult TZcGridFile::LoadFromFile(const QString &fileName, int sheetIndex, bool /*recalculate*/)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {TZcLoadResult::Failed, file.errorString()};
+    if (QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly))
+        return {TZcLoadResult::Failed, FileErrorText::readFailed(fileName, &file)};
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return {TZcLoadResult::Failed, file.errorString()};
+        return {TZcLoadResult::Failed, FileErrorText::readFailed(fileName, &file)};
     return LoadFromBytes(data, sheetIndex);
 }
 
