@@ -1,5 +1,8 @@
 #include "app/shell/MessageBoxes.h"
 
+#include <QAbstractButton>
+#include <utility>
+
 namespace calvex {
 
 namespace {
@@ -16,6 +19,12 @@ QMessageBox::StandardButton show(QWidget *parent, QMessageBox::Icon icon, const 
 {
     QMessageBox box(icon, title, text, buttons, parent);
     box.setDefaultButton(defaultButton);
+    // The buttons read as the program's users know them, without the catalogue's "(&Y)" marks.
+    const std::pair<QMessageBox::StandardButton, const char16_t *> texts[] = {
+        {QMessageBox::Yes, u"是"}, {QMessageBox::No, u"否"}, {QMessageBox::Cancel, u"取消"}, {QMessageBox::Ok, u"确定"}};
+    for (const auto &[button, caption] : texts)
+        if (QAbstractButton *b = box.button(button))
+            b->setText(QString::fromUtf16(caption));
     return QMessageBox::StandardButton(box.exec());
 }
 } // namespace
