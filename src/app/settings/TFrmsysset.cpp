@@ -448,12 +448,16 @@ void TFrmsysset::BtnFontClick()
 
 void TFrmsysset::BtnOKClick()
 {
-    const bool written = values().write(m_iniPath, m_running, programFolder());
+    QStringList unsaved;
+    const bool written = values().write(m_iniPath, m_running, programFolder(), &unsaved);
     if (!written) {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("提示"),
-                        QStringLiteral("选项无法写入配置文件“%1”，本次设置只在程序运行期间有效。")
-                            .arg(QDir::toNativeSeparators(m_iniPath)),
-                        QMessageBox::Ok, this);
+        // Texts the file cannot hold are named one by one; the other settings were saved.
+        const QString path = QDir::toNativeSeparators(m_iniPath);
+        const QString text = unsaved.isEmpty()
+            ? QStringLiteral("选项无法写入配置文件“%1”，本次设置只在程序运行期间有效。").arg(path)
+            : QStringLiteral("其余选项已保存到配置文件“%1”，以下设置没有保存，只在程序运行期间有效：\n%2")
+                  .arg(path, unsaved.join(u'\n'));
+        QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), text, QMessageBox::Ok, this);
         box.exec();
     }
     if (m_apply)

@@ -5,6 +5,8 @@
 #include "engine/config/ProgramFolder.h"
 #include "engine/config/Settings.h"
 
+#include <QStringEncoder>
+
 namespace calvex {
 
 namespace {
@@ -113,18 +115,51 @@ OptionsValues OptionsValues::fromSettings(const Settings &s)
     return v;
 }
 
+namespace {
+
+bool gbkCanHold(const QString &text)
+{
+    QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+    const QByteArray bytes = encoder.encode(text);
+    return !encoder.hasError();
+}
+
+// The dialog's caption of a text key.
+QString fieldCaption(const char *key)
+{
+    const QLatin1StringView k(key);
+    if (k == QLatin1StringView("DEK"))
+        return QStringLiteral("默认的定额库");
+    if (k == QLatin1StringView("FilePath"))
+        return QStringLiteral("文件默认路径");
+    if (k == QLatin1StringView("FontName"))
+        return QStringLiteral("表格字体");
+    if (k == QLatin1StringView("FontSize"))
+        return QStringLiteral("表格字号");
+    return QString::fromLatin1(key);
+}
+
+} // namespace
+
 bool OptionsValues::write(const QString &iniPath, Settings &running) const
 {
     return write(iniPath, running, programFolder());
 }
 
-bool OptionsValues::write(const QString &iniPath, Settings &s, const QString &fallbackFolder) const
+bool OptionsValues::write(const QString &iniPath, Settings &s, const QString &fallbackFolder, QStringList *unsaved) const
 {
     IniFile ini(iniPath);
     const QString sys = systemSectionWrite();
     bool ok = true;
+    bool fileFailed = false; // a write failed for another reason than the text
     const auto put = [&](const char *key, const QString &value) {
-        ok = ini.writeString(sys, QString::fromLatin1(key), value) && ok;
+        if (ini.writeString(sys, QString::fromLatin1(key), value))
+            return;
+        ok = false;
+        fileFailed = fileFailed || gbkCanHold(value);
+        if (unsaved && !gbkCanHold(value))
+            *unsaved << QStringLiteral("“%1”的“%2”含有配置文件（GBK编码）无法保存的字符，配置文件中仍是原来的设置。")
+                            .arg(fieldCaption(key), value);
     };
     const Settings defaults;
     using namespace SettingsLimits;
@@ -188,7 +223,8 @@ bool OptionsValues::write(const QString &iniPath, Settings &s, const QString &fa
     // 5. Colours: the picker texts go to the file; in memory a "none" picker means the default colour,
     // which is also what the next start reads from an empty text.
     const auto colour = [&](const char *key, const QString &text, quint32 &target, quint32 fallback) {
-        ok = ini.writeString(colorSection(), QString::fromLatin1(key), text) && ok;
+        if (!ini.writeString(colorSection(), QString::fromLatin1(key), text))
+            ok = false, fileFailed = true;
         target = pickerColor(text, fallback);
     };
     colour("Variable", colorVariable, s.colorVariable, defaults.colorVariable);
@@ -201,6 +237,8 @@ bool OptionsValues::write(const QString &iniPath, Settings &s, const QString &fa
 
     // 6. Default folder: the file keeps the chosen text, memory falls back to the program folder.
     s.filePath = isExistingFolder(filePath) ? filePath : fallbackFolder;
+    if (fileFailed && unsaved)
+        unsaved->clear(); // the file itself could not be written: nothing was kept
     return ok;
 }
 

@@ -4,6 +4,7 @@
 // or the design-time states when there is no file); write() is the dialog's OK: it writes every
 // [System] and [Color] key in the dialog's order and sets the running settings to the same values.
 #include <QString>
+#include <QStringList>
 
 namespace calvex {
 
@@ -50,7 +51,11 @@ struct OptionsValues {
     // could not be written; the running settings are updated all the same.
     bool write(const QString &iniPath, Settings &running) const;
     // The same with the program folder standing in for a FilePath that is not an existing folder.
-    bool write(const QString &iniPath, Settings &running, const QString &fallbackFolder) const;
+    // `unsaved` receives, for each text the file's code page (GBK) cannot hold, what was not kept
+    // and why (the other keys are written all the same); it stays empty when the file itself could
+    // not be written.
+    bool write(const QString &iniPath, Settings &running, const QString &fallbackFolder,
+               QStringList *unsaved = nullptr) const;
 };
 
 } // namespace calvex

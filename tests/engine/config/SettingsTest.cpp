@@ -393,6 +393,26 @@ private Q_SLOTS:
         QVERIFY(!odd.recalc);
         QCOMPARE(odd.printSUB, 1);
     }
+
+    // A folder name GBK cannot hold: every other key is written, FilePath keeps its old value, and
+    // the caller learns exactly which field was not kept and why.
+    void optionsTextGbkCannotHold()
+    {
+        OptionsValues v = OptionsValues::read(m_path);
+        v.filePath = QStringLiteral("/home/甲");
+        Settings running;
+        QStringList unsaved;
+        QVERIFY(v.write(m_path, running, QStringLiteral("/fallback"), &unsaved));
+        QVERIFY(unsaved.isEmpty());
+
+        v.filePath = QStringLiteral("/home/항목");
+        v.rowHigh = 25;
+        QVERIFY(!v.write(m_path, running, QStringLiteral("/fallback"), &unsaved));
+        QCOMPARE(unsaved, QStringList{QStringLiteral("“文件默认路径”的“/home/항목”含有配置文件（GBK编码）无法保存的字符，配置文件中仍是原来的设置。")});
+        IniFile ini(m_path);
+        QCOMPARE(ini.readString("system", "FilePath"), QStringLiteral("/home/甲"));
+        QCOMPARE(ini.readString("system", "RowHigh"), QStringLiteral("25"));
+    }
 };
 
 CALVEX_TEST(SettingsTest)
