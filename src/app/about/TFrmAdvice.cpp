@@ -1,9 +1,14 @@
 #include "app/about/TFrmAdvice.h"
 
+#include "app/shell/FileDialogs.h"
 #include "engine/config/FeedbackForm.h"
 #include "engine/config/ProgramFolder.h"
+#include "engine/util/FileErrorText.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QSaveFile>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -89,18 +94,82 @@ TFrmAdvice::TFrmAdvice(QWidget *parent, const FeedbackSettings &settings)
     BtnCancel = new QPushButton(QStringLiteral("关闭(&C)"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(BtnSend);
-    buttons->addWidget(BtnCancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(banner);
+    if (!m_settings.formConfigured()) {
+        // Said before anything is typed: sending cannot work, copying and saving can.
+        LblNoAddress = new QLabel(QStringLiteral("尚未设置意见反馈的提交地址（ZorqConfig.ini 中 [Feedback] 节的 FormUrl），"
+                                                 "无法直接发送。写好后可以复制到剪贴板或保存为文本文件，"
+                                                 "再通过邮件或聊天工具发给我们。"),
+                                  this);
+        LblNoAddress->setWordWrap(true);
+        QPalette notice = LblNoAddress->palette();
+        notice.setColor(QPalette::WindowText, QColor(0xB0, 0x30, 0x00));
+        LblNoAddress->setPalette(notice);
+        layout->addWidget(LblNoAddress);
+        BtnCopy = new QPushButton(QStringLiteral("复制到剪贴板(&P)"), this);
+        BtnSaveText = new QPushButton(QStringLiteral("保存为文件(&S)..."), this);
+        buttons->addWidget(BtnCopy);
+        buttons->addWidget(BtnSaveText);
+        BtnSend->hide();
+        connect(BtnCopy, &QPushButton::clicked, this, &TFrmAdvice::BtnCopyClick);
+        connect(BtnSaveText, &QPushButton::clicked, this, &TFrmAdvice::BtnSaveTextClick);
+    } else {
+        buttons->addWidget(BtnSend);
+    }
+    buttons->addWidget(BtnCancel);
     layout->addLayout(fields, 1);
     layout->addLayout(buttons);
 
     m_network = new QNetworkAccessManager(this);
     connect(BtnSend, &QPushButton::clicked, this, &TFrmAdvice::BtnSendClick);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString TFrmAdvice::messageText() const
+{
+    return QStringLiteral("姓名：%1\nEmail：%2\n意见或建议：\n%3\n")
+        .arg(TxtName->text(), TxtEmail->text(), MemoIdea->toPlainText());
+}
+
+// Copying or saving needs a message; its name and e-mail may stay empty.
+bool TFrmAdvice::messageGiven()
+{
+    if (!MemoIdea->toPlainText().trimmed().isEmpty())
+        return true;
+    inform(this, FeedbackForm{QStringLiteral("-"), QStringLiteral("@"), QString()}.validate().text);
+    MemoIdea->setFocus();
+    return false;
+}
+
+void TFrmAdvice::BtnCopyClick()
+{
+    if (!messageGiven())
+        return;
+    QGuiApplication::clipboard()->setText(messageText());
+    inform(this, QStringLiteral("意见已复制到剪贴板，可以粘贴到邮件或聊天窗口中发给我们。"));
+}
+
+void TFrmAdvice::BtnSaveTextClick()
+{
+    if (!messageGiven())
+        return;
+    const QString path = FileDialogs::save(this, QStringLiteral("保存意见"), QDir::homePath(),
+                                           QStringLiteral("文本文件(*.txt)|*.txt"), QStringLiteral("txt"));
+    if (path.isEmpty())
+        return;
+    // UTF-8 with a byte-order mark and CR LF line ends, so that Windows editors read it too.
+    QString text = messageText();
+    text.replace(u'\n', QLatin1String("\r\n"));
+    const QByteArray bytes = "\xEF\xBB\xBF" + text.toUtf8();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        inform(this, FileErrorText::writeFailed(path, &file));
+        return;
+    }
+    inform(this, QStringLiteral("意见已保存到：%1").arg(QDir::toNativeSeparators(path)));
 }
 
 bool TFrmAdvice::isSending() const

@@ -6,11 +6,16 @@
 // loopback host aside, FeedbackSettings::isSafePostUrl), follows no redirect to a less safe address
 // and gives up after a time without answer. Success and failure are each reported once and close the
 // dialog.
+//
+// Without a real address (FeedbackSettings::formConfigured) the dialog says so before anything is
+// typed, offers no 发送, and offers what still works instead: the message copied to the clipboard,
+// or saved as a text file (UTF-8), to be sent some other way.
 #include "engine/config/FeedbackSettings.h"
 
 #include <QDialog>
 #include <QPointer>
 
+class QLabel;
 class QLineEdit;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -39,6 +44,13 @@ public:
     QPlainTextEdit *MemoIdea = nullptr;
     QPushButton *BtnSend = nullptr;
     QPushButton *BtnCancel = nullptr;
+    // Shown only when no feedback address is configured.
+    QLabel *LblNoAddress = nullptr;
+    QPushButton *BtnCopy = nullptr;
+    QPushButton *BtnSaveText = nullptr;
+
+    // The message as copied or saved: name, e-mail and the text, one per line.
+    QString messageText() const;
 
     // Closing while a post is on its way abandons it without a message.
     void reject() override;
@@ -49,6 +61,9 @@ Q_SIGNALS:
 
 private:
     void BtnSendClick();
+    void BtnCopyClick();
+    void BtnSaveTextClick();
+    bool messageGiven();
     void finish(bool ok);
 
     FeedbackSettings m_settings;

@@ -84,4 +84,11 @@ bool FeedbackSettings::isSafePostUrl(const QUrl &url)
     return isLoopbackHost(url.host());
 }
 
+bool FeedbackSettings::formConfigured() const
+{
+    const QUrl url(formUrl);
+    const QString host = url.host().toLower();
+    return isSafePostUrl(url) && host != QLatin1String("example") && !host.endsWith(QLatin1String(".example"));
+}
+
 } // namespace calvex

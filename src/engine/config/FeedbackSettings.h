@@ -27,6 +27,9 @@ struct FeedbackSettings {
     QUrl chatLink() const;
     // Whether user text may be posted to `url`: https to any host, http to a loopback host only.
     static bool isSafePostUrl(const QUrl &url);
+    // Whether a real feedback address is set: a safe one, not on the reserved .example domain of
+    // the placeholder defaults.
+    bool formConfigured() const;
 };
 
 } // namespace calvex

@@ -1,12 +1,18 @@
 // The feedback dialog and its settings: the addresses of [Feedback], the validation order with its
 // messages and focus, and the post of the form fields to a local test server.
 #include "app/about/TFrmAdvice.h"
+#include "app/shell/FileDialogs.h"
 #include "app/settings/ModalCatcher.h"
 #include "engine/config/FeedbackForm.h"
 #include "engine/config/FeedbackSettings.h"
 #include "engine/config/IniFile.h"
 #include "support/TestRegistry.h"
 
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -265,6 +271,48 @@ private Q_SLOTS:
         QTest::qWait(200);
         QVERIFY(catcher.texts.isEmpty());
         QVERIFY(!d.isSending());
+    }
+
+    // Without a real address the dialog says so before anything is typed and offers copying and
+    // saving instead of sending.
+    void withoutAddressCopyOrSave()
+    {
+        QVERIFY(!FeedbackSettings().formConfigured()); // the placeholder defaults
+        QVERIFY(postingTo(QStringLiteral("https://fankui.gongcheng.cn/Advice/Message.asp")).formConfigured());
+        TFrmAdvice configured(nullptr, postingTo(QStringLiteral("https://fankui.gongcheng.cn/Advice/Message.asp")));
+        QVERIFY(!configured.LblNoAddress && !configured.BtnCopy);
+
+        TFrmAdvice d(nullptr, FeedbackSettings());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(d.LblNoAddress && d.LblNoAddress->isVisible());
+        QVERIFY(d.LblNoAddress->text().contains(QStringLiteral("FormUrl")));
+        QVERIFY(!d.BtnSend->isVisible());
+        test::ModalCatcher catcher;
+        d.BtnCopy->click(); // nothing written yet
+        QCOMPARE(catcher.texts, QStringList{QStringLiteral("意见或建议\"不能为空，请重新输入？")});
+
+        fill(d, QStringLiteral("孙"), QString(), QStringLiteral("第一行\n第二行"));
+        QGuiApplication::clipboard()->clear();
+        d.BtnCopy->click();
+        const QString message = QStringLiteral("姓名：孙\nEmail：\n意见或建议：\n第一行\n第二行\n");
+        QCOMPARE(QGuiApplication::clipboard()->text(), message);
+
+        QTemporaryDir dir;
+        FileDialogs::Script files;
+        files.answers << dir.filePath(QStringLiteral("意见.txt"));
+        FileDialogs::setScript(&files);
+        d.BtnSaveText->click();
+        FileDialogs::setScript(nullptr);
+        QFile saved(dir.filePath(QStringLiteral("意见.txt")));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), "\xEF\xBB\xBF" + QString(message).replace(u'\n', QStringLiteral("\r\n")).toUtf8());
+        QVERIFY(catcher.texts.last().startsWith(QStringLiteral("意见已保存到：")));
+        QVERIFY(d.isVisible()); // the dialog stays for another try
+        if (const QString shots = qEnvironmentVariable("CALVEX_SCREENSHOT_DIR"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            d.grab().save(shots + QStringLiteral("/feedback-without-address.png"));
+        }
     }
 };
 
