@@ -85,6 +85,17 @@ QByteArray xlsxOf(const QByteArray &sheetData, const QByteArray &sharedStrings =
     });
 }
 
+// Rows 1..last, each with its own number in the given column.
+QByteArray numberedRows(char column, int last)
+{
+    QByteArray rows;
+    for (int r = 1; r <= last; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        rows += "<row r=\"" + n + "\"><c r=\"" + column + n + "\"><v>" + n + "</v></c></row>";
+    }
+    return rows;
+}
+
 // A sheet that a failed read must leave as it was.
 Sheet untouched()
 {
@@ -312,10 +323,7 @@ private Q_SLOTS:
     // Budgeted by the cells present, not the area they span: rows 1-10 and one cell at A500000 read.
     void sparseWorksheet()
     {
-        QByteArray rows;
-        for (int r = 1; r <= 10; ++r)
-            rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>" + QByteArray::number(r)
-                + "</v></c></row>";
+        QByteArray rows = numberedRows('A', 10);
         rows += "<row r=\"500000\"><c r=\"A500000\" t=\"inlineStr\"><is><t>末行</t></is></c></row>";
         Sheet s;
         QString error;
@@ -329,10 +337,7 @@ private Q_SLOTS:
     // The reading stops at the end row: what follows is never parsed, even when it is damaged.
     void stopsAtTheEndRow()
     {
-        QByteArray rows;
-        for (int r = 1; r <= 5; ++r)
-            rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"B" + QByteArray::number(r) + "\"><v>" + QByteArray::number(r)
-                + "</v></c></row>";
+        QByteArray rows = numberedRows('B', 5);
         rows += "<row r=\"6\"><c r=\"B6\"><v>6</v></c></row><row r=\"7\"><c r=";
         QString error;
         Sheet whole = untouched();
