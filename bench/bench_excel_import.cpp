@@ -134,5 +134,5 @@ void BM_ImportFirst100Rows(benchmark::State &state) { importBench(state, true); 
 
 } // namespace
 
-BENCHMARK(BM_ImportWholeWorkbook)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportFirst100Rows)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportWholeWorkbook)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportFirst100Rows)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

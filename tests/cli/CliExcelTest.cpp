@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -95,6 +96,24 @@ private Q_SLOTS:
         const QStringList lines = peerRows(out).trimmed().split(u'\n');
         QCOMPARE(lines.size(), 3); // name, title row, the SUB row
         QVERIFY2(lines[2].contains(QStringLiteral("小计")) && lines[2].contains(QStringLiteral("SUB|")), qPrintable(lines[2]));
+    }
+
+    // A PDF into a folder that does not exist, without XDG_RUNTIME_DIR: our message alone on the
+    // terminal, none of Qt's warnings.
+    void failureTextsAreOurOwn()
+    {
+        QTemporaryDir dir;
+        const QString draft = makeDraft(dir);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(CALVEX_CLI_PATH), {QStringLiteral("export"), draft, QStringLiteral("/nonexistent/out.pdf")});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QStringLiteral("提示: 文件夹不存在：/nonexistent\n"));
+        const Run r = runCli({QStringLiteral("dump"), dir.path()});
+        QCOMPARE(r.err, QStringLiteral("提示: “%1”是文件夹，不是文件。\n").arg(dir.path()));
     }
 
     void exportCsvAndRefusals()
