@@ -115,7 +115,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("expected"); // texts that must appear (labels, buttons or title)
-        QTest::newRow("open") << "open" << QStringList{"查找范围：", "文件名(&N)：", "打开(&O)", "取消"};
+        QTest::newRow("open") << "open" << QStringList{"查找范围：", "文件名称(&N)：", "打开(&O)", "取消"};
         QTest::newRow("save") << "save" << QStringList{"保存(&S)", "取消"};
         QTest::newRow("colour") << "colour" << QStringList{"选择颜色", "确定", "取消"};
         QTest::newRow("font") << "font" << QStringList{"选择字体", "确定", "取消"};
