@@ -100,8 +100,10 @@ private Q_SLOTS:
         p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
         p.closeWriteChannel();
         QVERIFY(p.waitForFinished(120000));
-        // Compared as a terminal shows it: a CRLF line end (CSV files) looks like LF.
-        const QString output = QString::fromUtf8(p.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        // Compared as a terminal shows it: a CRLF line end (CSV files) looks like LF, and a CSV's
+        // byte-order mark shows nothing.
+        QString output = QString::fromUtf8(p.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        output.remove(QChar(0xFEFF));
         if (output != expected)
             QFAIL(qPrintable(QStringLiteral("README shows:\n%1\ncalvex-cli printed:\n%2").arg(expected, output)));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
