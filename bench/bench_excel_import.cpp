@@ -136,3 +136,4 @@ void BM_ImportFirst100Rows(benchmark::State &state) { importBench(state, true); 
 
 BENCHMARK(BM_ImportWholeWorkbook)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportFirst100Rows)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
