@@ -838,7 +838,8 @@ TZcLoadResult TZcGridFile::LoadFromBytes(const QByteArray &data, int sheetIndex)
     clearValues();
     applySheet(book, sheetIndex);
     m_sheet.endUpdate();
-    return {message.isEmpty() ? TZcLoadResult::Ok : TZcLoadResult::Partial, message};
+    return {message.isEmpty() ? TZcLoadResult::Ok : TZcLoadResult::Partial, message,
+            sheetIndex >= 0 && size_t(sheetIndex) < book.sheets.size()};
 }
 
 TZcLoadResult TZcGridFile::LoadFromFile(const QString &fileName, int sheetIndex, bool /*recalculate*/)
@@ -867,7 +868,7 @@ TZcLoadResult TZcGridFile::LoadFromStream(QIODevice &stream, bool /*recalculate*
     resetGrid();
     applySheet(book, 0);
     m_sheet.endUpdate();
-    return {message.isEmpty() ? TZcLoadResult::Ok : TZcLoadResult::Partial, message};
+    return {message.isEmpty() ? TZcLoadResult::Ok : TZcLoadResult::Partial, message, !book.sheets.empty()};
 }
 
 } // namespace calvex

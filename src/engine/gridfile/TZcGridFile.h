@@ -23,6 +23,9 @@ struct TZcLoadResult {
     Status status = Ok;
     // Partial: the reader's message (what was read is applied). Failed: why nothing was read.
     QString message;
+    // The sheet asked for was found in the stream. A Partial result without it applied nothing of
+    // the file (random bytes, a stream cut off before its sheet).
+    bool sheetRead = false;
     bool ok() const { return status == Ok; }
 };
 

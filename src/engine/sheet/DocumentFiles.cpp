@@ -2,6 +2,7 @@
 
 #include "engine/config/ProgramFolder.h"
 #include "engine/config/Settings.h"
+#include "engine/gridfile/TZcError.h"
 #include "engine/gridfile/TZcGridFile.h"
 #include "engine/sheet/ProjectHeader.h"
 #include "engine/sheet/RowKinds.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace calvex::DocumentFiles {
@@ -83,6 +85,33 @@ QString backupFileName(const QString &path, const QDateTime &now)
         + QStringLiteral(".Fac");
 }
 
+// The newest backup of the document saved at `path` in `folder` (by the time in its name), or an
+// empty string.
+static QString newestBackup(const QString &folder, const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString stem = name.left(std::max<qsizetype>(0, name.size() - 4));
+    const QRegularExpression pattern(QStringLiteral("^") + QRegularExpression::escape(stem)
+                                     + QStringLiteral("\\d{14}\\.Fac$"));
+    QString newest;
+    for (const QString &entry : QDir(folder).entryList(QDir::Files))
+        if (entry > newest && pattern.match(entry).hasMatch())
+            newest = entry; // same length: the greater name is the later time
+    return newest.isEmpty() ? QString() : QDir(folder).filePath(newest);
+}
+
+static bool sameBytes(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    while (!fa.atEnd()) {
+        if (fa.read(1 << 16) != fb.read(1 << 16))
+            return false;
+    }
+    return true;
+}
+
 bool CreateBackup(const QString &path, const Settings &settings, const QString &backupFolder, const QDateTime &now)
 {
     if (settings.createBak != 1)
@@ -90,6 +119,11 @@ bool CreateBackup(const QString &path, const Settings &settings, const QString &
     const QString folder = backupFolder.isEmpty() ? programFile(QStringLiteral("备份工程")) : backupFolder;
     if (!QDir().mkpath(folder))
         return false;
+    // A save that changed nothing (auto-save runs whether or not anything changed) would add one
+    // identical copy per tick: the newest backup already holds these bytes.
+    const QString newest = newestBackup(folder, path);
+    if (!newest.isEmpty() && sameBytes(newest, path))
+        return true;
     const QString target = QDir(folder).filePath(backupFileName(path, now));
     QFile::remove(target);
     return QFile::copy(path, target);
@@ -103,18 +137,33 @@ void SetRichFormulaCells(Sheet &sheet)
         sheet.setCellType(Col::Formula, r, CellType::TextBox);
 }
 
-bool openInto(SheetDocument &doc, const QString &path, SheetHost *host)
+OpenOutcome openInto(SheetDocument &doc, const QString &path, SheetHost *host)
 {
     Sheet &sheet = doc.sheet();
     const TZcLoadResult result = TZcGridFile(sheet).LoadFromFile(path, 0, false);
-    if (!result.ok() && host && !result.message.isEmpty())
-        host->message(result.message);
-    if (result.status == TZcLoadResult::Failed)
-        return false;
+    if (host && !result.ok())
+        host->message(result.message.isEmpty() ? TZcError::invalidFile().message() : result.message);
+    else if (host && !result.sheetRead)
+        host->message(TZcError::invalidFile().message());
+    if (result.status == TZcLoadResult::Failed || !result.sheetRead)
+        return OpenOutcome::Unreadable;
     SetRichFormulaCells(sheet);
     doc.quantityFormat = ProjectHeader::read(sheet).quantityFormat;
     doc.modified = 0;
-    return true;
+    return result.ok() ? OpenOutcome::Whole : OpenOutcome::Damaged;
+}
+
+QString backupDamagedOriginal(const QString &path, const QString &backupFolder, const QDateTime &now)
+{
+    const QString folder = backupFolder.isEmpty() ? programFile(QStringLiteral("备份工程")) : backupFolder;
+    if (!QDir().mkpath(folder))
+        return QString();
+    const QString name = QFileInfo(path).fileName();
+    const QString target = QDir(folder).filePath(name.left(std::max<qsizetype>(0, name.size() - 4))
+                                                 + QStringLiteral("-损坏原件-")
+                                                 + now.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".Fac"));
+    QFile::remove(target);
+    return QFile::copy(path, target) ? target : QString();
 }
 
 void setProjectNameFromFile(Sheet &sheet, const QString &path)

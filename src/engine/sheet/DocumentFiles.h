@@ -37,9 +37,17 @@ bool CreateBackup(const QString &path, const Settings &settings, const QString &
                   const QDateTime &now = QDateTime::currentDateTime());
 QString backupFileName(const QString &path, const QDateTime &now);
 
+// What opening a file gave: nothing (unreadable: no sheet in it), a part (damaged: the reader stopped
+// at a fault after the sheet began), or the whole sheet.
+enum class OpenOutcome { Unreadable, Damaged, Whole };
 // The common part of opening: load, rich formula cells, quantity format from field 7. A reader
-// message (damaged file) goes to the host; the part read stays loaded. False when nothing was read.
-bool openInto(SheetDocument &doc, const QString &path, SheetHost *host);
+// message goes to the host; the part read stays loaded.
+OpenOutcome openInto(SheetDocument &doc, const QString &path, SheetHost *host);
+// Before a damaged file is replaced by what was read of it: a copy of the file as it is on disk goes
+// to the backup folder as name + "-损坏原件-" + yyyyMMddHHmmss + ".Fac", whatever CreateBak says.
+// Returns the copy's path, or an empty string when it could not be made.
+QString backupDamagedOriginal(const QString &path, const QString &backupFolder = QString(),
+                              const QDateTime &now = QDateTime::currentDateTime());
 // Gives every data cell of the formula column the text-box cell type.
 void SetRichFormulaCells(Sheet &sheet);
 // After the first save: field 0 of the project header string := file name without its last four

@@ -10,6 +10,7 @@
 #include "engine/sheet/VariableTable.h"
 
 #include <QString>
+#include <functional>
 
 namespace calvex {
 
@@ -21,6 +22,30 @@ class RowEvaluator {
 public:
     virtual ~RowEvaluator() = default;
     virtual void evaluateRow(int row, bool cascade) = 0;
+};
+
+// Modified (1 = unsaved changes): read and assigned as a plain number, and it tells its owner when
+// its value changes (the window shows it in its title).
+class ModifiedFlag {
+public:
+    ModifiedFlag() = default;
+    ModifiedFlag(const ModifiedFlag &) = delete;
+    ModifiedFlag &operator=(const ModifiedFlag &other) { return *this = int(other); }
+    ModifiedFlag &operator=(int value)
+    {
+        if (value != m_value) {
+            m_value = value;
+            if (m_changed)
+                m_changed();
+        }
+        return *this;
+    }
+    operator int() const { return m_value; }
+    void onChange(std::function<void()> changed) { m_changed = std::move(changed); }
+
+private:
+    int m_value = 0;
+    std::function<void()> m_changed;
 };
 
 class SheetDocument : public CellValueObserver {
@@ -43,7 +68,7 @@ public:
     void applyNewSheetTemplate();
 
     // Per-window state read by other parts.
-    int modified = 0;                                   // 1 = unsaved changes
+    ModifiedFlag modified;                              // 1 = unsaved changes
     QString quantityFormat = QStringLiteral("0.######");
     int batchRecalc = 0;                                // -1 during a whole-sheet recalculation
     VariableTable variables;

@@ -40,8 +40,12 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(path));
         QVERIFY(QFile::exists(path + u'~'));
         QVERIFY(QFile::exists(backups + QStringLiteral("/工程120261212090507.Fac")));
-        // A second save in the same second replaces that backup; a later one adds another.
+        // A second save in the same second replaces that backup; a later one of a changed sheet adds
+        // another.
         QVERIFY(DocumentFiles::SaveGridToFile(s, path, settings, &host, backups, when));
+        s.beginUpdate();
+        s.setText(Col::Name, 2, QStringLiteral("改"));
+        s.endUpdate();
         QVERIFY(DocumentFiles::SaveGridToFile(s, path, settings, &host, backups, when.addSecs(1)));
         QCOMPARE(QDir(backups).entryList(QDir::Files).size(), 2);
         QVERIFY(host.messages.isEmpty());
@@ -50,7 +54,7 @@ private Q_SLOTS:
         QCOMPARE(s.text(11, 0), QStringLiteral("工程1|||表|0|0|0|0.00"));
 
         SheetDocument opened(&host, &settings);
-        QVERIFY(DocumentFiles::openInto(opened, path, &host));
+        QCOMPARE(DocumentFiles::openInto(opened, path, &host), DocumentFiles::OpenOutcome::Whole);
         QCOMPARE(opened.sheet().text(Col::Formula, 2), QStringLiteral("1+2"));
         QCOMPARE(opened.quantityFormat, QStringLiteral("0.00"));
         QCOMPARE(opened.sheet().cellType(Col::Formula, 40), CellType::TextBox);
@@ -69,6 +73,51 @@ private Q_SLOTS:
         QVERIFY(DocumentFiles::SaveGridToFile(sheet, dir.filePath(QStringLiteral("a.Fac")), settings, nullptr,
                                               dir.filePath(QStringLiteral("bak"))));
         QVERIFY(!QDir(dir.filePath(QStringLiteral("bak"))).exists());
+    }
+
+    // Steps "document:content:seconds" save a sheet holding `content` as document.Fac at 09:00 plus
+    // the seconds; the backup folder then holds exactly `kept`.
+    void backupsSkipUnchangedSaves_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("unchanged a minute later") << QStringList{"工程1:甲:0", "工程1:甲:60", "工程1:甲:120"}
+                                                  << QStringList{"工程120261212090000.Fac"};
+        QTest::newRow("changed") << QStringList{"工程1:甲:0", "工程1:乙:60"}
+                                 << QStringList{"工程120261212090000.Fac", "工程120261212090100.Fac"};
+        QTest::newRow("changed back: only the newest counts")
+            << QStringList{"工程1:甲:0", "工程1:乙:60", "工程1:甲:120"}
+            << QStringList{"工程120261212090000.Fac", "工程120261212090100.Fac", "工程120261212090200.Fac"};
+        QTest::newRow("a longer name is another document")
+            << QStringList{"工程1:乙:0", "工程12:甲:30", "工程1:甲:60"}
+            << QStringList{"工程120261212090000.Fac", "工程120261212090100.Fac", "工程1220261212090030.Fac"};
+    }
+    void backupsSkipUnchangedSaves()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, kept);
+        QTemporaryDir dir;
+        const QString backups = dir.filePath(QStringLiteral("备份工程"));
+        Settings settings; // CreateBak 1
+        const QDateTime start(QDate(2026, 12, 12), QTime(9, 0, 0));
+        QHash<QString, QByteArray> saved; // backup name -> the bytes of the save that made it
+        for (const QString &step : steps) {
+            const QStringList part = step.split(u':');
+            Sheet sheet(12, 3);
+            sheet.setText(Col::Name, 1, part[1]);
+            const QString path = dir.filePath(part[0] + QStringLiteral(".Fac"));
+            const QDateTime when = start.addSecs(part[2].toInt());
+            QVERIFY(DocumentFiles::SaveGridToFile(sheet, path, settings, nullptr, backups, when));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            saved.insert(DocumentFiles::backupFileName(path, when), f.readAll());
+        }
+        QCOMPARE(QDir(backups).entryList(QDir::Files, QDir::Name), kept);
+        for (const QString &name : kept) {
+            QFile f(backups + u'/' + name);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), saved.value(name));
+        }
     }
 
     void failedSaveLeavesTheFileAlone()
@@ -109,7 +158,7 @@ private Q_SLOTS:
         f.close();
 
         SheetDocument opened(&host, &settings);
-        QVERIFY(DocumentFiles::openInto(opened, path, &host));
+        QCOMPARE(DocumentFiles::openInto(opened, path, &host), DocumentFiles::OpenOutcome::Damaged);
         QCOMPARE(host.messages.size(), 1); // the reader's message
         QCOMPARE(opened.sheet().text(Col::Name, 1), QStringLiteral("项目1")); // what was read stays
     }
