@@ -107,6 +107,9 @@ public:
     // Opens the editor on the current cell (with the cell's text, or replaced by typed text).
     bool openEditor();
     bool openEditorWithText(const QString &typed);
+    // True while the open editor holds text that committing would store and that differs from its
+    // cell: an edit in progress that is not in the sheet yet.
+    bool hasPendingEdit() const;
     // Saves and closes the open editor; false when none was open.
     bool commitEditor();
     void cancelEditor();

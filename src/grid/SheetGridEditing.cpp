@@ -130,6 +130,15 @@ void SheetGrid::closeEditorWidget()
     Q_EMIT editorClosed(col, row);
 }
 
+bool SheetGrid::hasPendingEdit() const
+{
+    if (!m_editor || !m_sheet || !m_sheet->isValid(m_editCol, m_editRow))
+        return false;
+    const QLineEdit *le = editorLineEdit();
+    QString text = le ? le->text() : QString();
+    return m_handler->editorSaveCell(m_editCol, m_editRow, text) && text != m_sheet->text(m_editCol, m_editRow);
+}
+
 bool SheetGrid::commitEditor()
 {
     if (!m_editor)

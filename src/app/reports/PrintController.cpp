@@ -119,7 +119,7 @@ void PrintController::exportPdf(TFrmChild *child)
     if (!child)
         return;
     // Beside the document, named after it; an untitled one goes to the working folder.
-    const QFileInfo doc(child->windowTitle());
+    const QFileInfo doc(child->caption());
     const QString folder = doc.isAbsolute() ? doc.absolutePath() : child->document().settings().filePath;
     const QString name = (doc.isAbsolute() ? doc.completeBaseName() : ProjectHeader::read(child->document().sheet()).reportTitle)
         + QStringLiteral(".pdf");

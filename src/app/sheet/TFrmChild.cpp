@@ -134,6 +134,11 @@ TFrmChild::TFrmChild(TFrmMain *mainWindow, QWidget *parent)
     connect(EGrid, &SheetGrid::colWidthChanged, this, &TFrmChild::EGridColWidthChange);
     connect(EGrid, &SheetGrid::rowHeightChanged, this, &TFrmChild::EGridRowHeightChange);
     connect(EGrid, &SheetGrid::rowsMoved, this, [this] { m_document->modified = 1; });
+    // The title marks unsaved changes, typed text still in the editor included.
+    m_document->modified.onChange([this] { updateTitle(); });
+    connect(EGrid, &SheetGrid::editorOpened, this, &TFrmChild::updateTitle);
+    connect(EGrid, &SheetGrid::editorTextChanged, this, &TFrmChild::updateTitle);
+    connect(EGrid, &SheetGrid::editorClosed, this, &TFrmChild::updateTitle);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -151,6 +156,9 @@ TFrmChild::TFrmChild(TFrmMain *mainWindow, QWidget *parent)
 
 TFrmChild::~TFrmChild()
 {
+    // The grids go after this window's own parts: nothing of theirs may reach it any more.
+    m_document->modified.onChange(nullptr);
+    disconnect(EGrid, nullptr, this, nullptr);
     FormDestroy();
     // The grids listen to sheets this window owns; detach them before the sheets go.
     EGrid->setSheet(nullptr);
@@ -232,9 +240,44 @@ void TFrmChild::closeEvent(QCloseEvent *event)
         return;
     }
     TimerAutoSave->stop();
+    // Marked first: whatever runs the command states from now on (also the main window's activation
+    // when the question box goes away) counts this window as gone.
+    m_closing = true;
     if (m_main)
-        m_main->UpdateCommandStates(true);
+        m_main->UpdateCommandStates();
     event->accept();
+}
+
+void TFrmChild::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    updateTitle();
+}
+
+void TFrmChild::setDamaged(bool damaged)
+{
+    m_damaged = damaged;
+    updateTitle();
+}
+
+bool TFrmChild::hasUnsavedChanges() const
+{
+    return m_document->modified == 1 || EGrid->hasPendingEdit();
+}
+
+QString TFrmChild::damagedMark()
+{
+    return QStringLiteral("[已损坏，只读取部分]");
+}
+
+void TFrmChild::updateTitle()
+{
+    QString title = m_caption;
+    if (m_damaged)
+        title += u' ' + damagedMark();
+    if (hasUnsavedChanges())
+        title += QStringLiteral(" *");
+    setWindowTitle(title);
 }
 
 void TFrmChild::SetRichFormulaCells()

@@ -46,6 +46,21 @@ public:
     // The 54 units of CBoxUnit, in order.
     static const QStringList &unitItems();
 
+    // The document's identity: the full path of its file, or "未命名文件" and a number. The window
+    // title shows it with the marks of the document's state (updateTitle).
+    QString caption() const { return m_caption; }
+    void setCaption(const QString &caption);
+    // A file that was read only in part: marked in the title until it is saved, and its first save
+    // asks before the file is replaced.
+    bool isDamaged() const { return m_damaged; }
+    void setDamaged(bool damaged);
+    static QString damagedMark();
+    // Modified, or text typed into the open editor that is not in its cell yet.
+    bool hasUnsavedChanges() const;
+    // The window title (and so the Window menu entry): the caption, the damaged mark, and " *" while
+    // there are unsaved changes. The one place that composes it.
+    void updateTitle();
+
     SheetDocument &document() { return *m_document; }
     SheetCalculator &calculator() { return *m_calculator; }
     TFrmMain *mainWindow() const { return m_main; }
@@ -83,6 +98,9 @@ public:
     bool AutoSave();
     // Set when the main window has already asked this window (closing the frame).
     void setCloseQueryAnswered(bool answered) { m_closeQueryAnswered = answered; }
+    // The window has agreed to close and is on its way out (its frame is deleted a moment later):
+    // it no longer counts as an open document.
+    bool isClosing() const { return m_closing; }
 
     // Grid event handlers
     void EGridCellGetColor(int col, int row, quint32 &color);
@@ -130,6 +148,9 @@ private:
     std::shared_ptr<TZcRichCell> m_richCell;
     bool m_shown = false;
     bool m_closeQueryAnswered = false;
+    bool m_closing = false;
+    QString m_caption;
+    bool m_damaged = false;
 };
 
 } // namespace calvex

@@ -12,10 +12,12 @@
 #include "engine/sheet/ProjectHeader.h"
 #include "grid/SheetGrid.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <exception>
@@ -30,13 +32,70 @@ bool isDocumentPath(const QString &caption)
     return info.isAbsolute() && info.isFile();
 }
 
+// Brings a document window to the front: its frame restored when minimised and made the active one,
+// the main window raised.
 void activate(TFrmMain &main, TFrmChild *child)
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(child->parentWidget()))
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(child->parentWidget())) {
+        if (sub->isMinimized())
+            sub->showNormal();
         main.MdiArea->setActiveSubWindow(sub);
+    }
+    if (main.isMinimized())
+        main.showNormal();
     main.raise();
     main.activateWindow();
 }
+
+// Auto-save ticks take turns. While one window's tick runs (its question, its dialog, its save) or any
+// other modal window is open, a tick that comes waits; the waiting windows go in order once the way is
+// clear. So questions never stack up, and none appears over another dialog.
+class AutoSaveTurns {
+public:
+    // True when `child` may run its tick now; otherwise it waits (its timer stays stopped).
+    static bool begin(TFrmChild &child)
+    {
+        if (running() || QApplication::activeModalWidget()) {
+            if (!waiting().contains(&child))
+                waiting() << &child;
+            retryLater();
+            return false;
+        }
+        running() = true;
+        return true;
+    }
+    static void end()
+    {
+        running() = false;
+        if (!waiting().isEmpty())
+            QTimer::singleShot(0, QCoreApplication::instance(), &AutoSaveTurns::next);
+    }
+
+private:
+    static bool &running()
+    {
+        static bool flag = false;
+        return flag;
+    }
+    static QList<QPointer<TFrmChild>> &waiting()
+    {
+        static QList<QPointer<TFrmChild>> list;
+        return list;
+    }
+    static void retryLater() { QTimer::singleShot(500, QCoreApplication::instance(), &AutoSaveTurns::next); }
+    static void next()
+    {
+        waiting().removeAll(nullptr); // closed while waiting
+        if (waiting().isEmpty() || running())
+            return;
+        if (QApplication::activeModalWidget()) {
+            retryLater();
+            return;
+        }
+        TFrmChild *child = waiting().takeFirst();
+        child->TimerAutoSaveTimer();
+    }
+};
 
 void playProgress(TFrmChild &child, int milliseconds)
 {
@@ -54,6 +113,44 @@ QString saveFolder()
 {
     return Settings::running().filePath;
 }
+
+// Every save first stores the text of an open cell editor in its cell, so that an edit in progress
+// is saved (and counted as a change).
+void commitOpenEditor(TFrmChild &child)
+{
+    if (child.EGrid->isEditing())
+        child.EGrid->commitEditor();
+}
+
+// Auto-save leaves the user where they were typing: the editor is committed for the save and opened
+// again afterwards on the same cell with the caret where it stood.
+class EditorPause {
+public:
+    explicit EditorPause(SheetGrid &grid) : m_grid(grid), m_editing(grid.isEditing())
+    {
+        if (!m_editing)
+            return;
+        if (QLineEdit *line = grid.editorLineEdit())
+            m_caret = line->cursorPosition();
+        m_col = grid.editCol();
+        m_row = grid.editRow();
+        grid.commitEditor();
+    }
+    ~EditorPause()
+    {
+        if (!m_editing)
+            return;
+        m_grid.setCurrentCell(m_col, m_row);
+        m_grid.openEditor();
+        if (QLineEdit *line = m_grid.editorLineEdit(); line && m_caret >= 0)
+            line->setCursorPosition(m_caret);
+    }
+
+private:
+    SheetGrid &m_grid;
+    bool m_editing;
+    int m_caret = -1, m_col = 0, m_row = 0;
+};
 
 } // namespace
 
@@ -84,13 +181,13 @@ QString DocumentLifecycle::closeQuestionText(const QString &caption)
 
 bool DocumentLifecycle::isSaved(const TFrmChild &child)
 {
-    return isDocumentPath(child.windowTitle());
+    return isDocumentPath(child.caption());
 }
 
 TFrmChild *DocumentLifecycle::findOpen(TFrmMain &main, const QString &path)
 {
     for (TFrmChild *child : main.documentWindows())
-        if (child->windowTitle() == path)
+        if (child->caption() == path)
             return child;
     return nullptr;
 }
@@ -100,22 +197,24 @@ TFrmChild *DocumentLifecycle::findOpen(TFrmMain &main, const QString &path)
 static TFrmChild *openPathWith(TFrmMain &main, const QString &path, int progressMs, bool plainMessages)
 {
     auto *child = new TFrmChild(&main);
-    child->setWindowTitle(path);
+    child->setCaption(path);
     // The reader's message is shown once the outcome is known, over the main window.
     RecordingHost reader;
-    const bool read = DocumentFiles::openInto(child->document(), path, &reader);
+    const DocumentFiles::OpenOutcome outcome = DocumentFiles::openInto(child->document(), path, &reader);
     for (const QString &text : reader.messages) {
         if (plainMessages)
             MessageBoxes::plain(&main, text);
         else
             MessageBoxes::information(&main, text);
     }
-    if (!read) {
+    if (outcome == DocumentFiles::OpenOutcome::Unreadable) {
         // Nothing could be read: no window is bound to the path, so no later save can replace the
         // unreadable file by an empty sheet.
         delete child;
         return nullptr;
     }
+    const bool damaged = outcome == DocumentFiles::OpenOutcome::Damaged;
+    child->setDamaged(damaged);
     child->SetRichFormulaCells();
     // Files keep no heights for rows made elsewhere (the CLI, other programs): let every row show
     // its lines, as typing into it would.
@@ -124,7 +223,9 @@ static TFrmChild *openPathWith(TFrmMain &main, const QString &path, int progress
     main.addDocumentWindow(child);
     child->EGridCurrentChanged(child->EGrid->currentCol(), child->EGrid->currentRow());
     main.UpdateCommandStates();
-    DocumentLifecycle::AddRecentFile(main, path);
+    // A damaged file is no file to come back to from the list.
+    if (!damaged)
+        DocumentLifecycle::AddRecentFile(main, path);
     if (progressMs > 0)
         main.PlayProgress(progressMs);
     child->document().quantityFormat = ProjectHeader::read(child->document().sheet()).quantityFormat;
@@ -179,17 +280,70 @@ void DocumentLifecycle::openFromCommandLine(TFrmMain &main, const QStringList &a
 
 // Saving -------------------------------------------------------------------------------------------
 
+QString DocumentLifecycle::boundElsewhereText(const QString &path)
+{
+    return QStringLiteral("文件：\n\n") + path
+        + QStringLiteral("\n\n已在另一个窗口中打开，不能保存到此文件（两个窗口会互相覆盖）。请另选文件名，或先关闭那个窗口。");
+}
+
+QString DocumentLifecycle::replaceDamagedText(const QString &path)
+{
+    return QStringLiteral("文件：\n\n") + path
+        + QStringLiteral("\n\n已损坏，打开时只读取了部分内容。保存将用现在窗口中的内容替换此文件，"
+                         "原文件会先复制到“备份工程”文件夹保留。\n\n要保存吗？");
+}
+
+QString DocumentLifecycle::damagedBackupFailedText(const QString &path)
+{
+    return QStringLiteral("无法备份已损坏的原文件：\n\n") + path + QStringLiteral("\n\n文件没有保存。");
+}
+
+TFrmChild *DocumentLifecycle::boundWindow(TFrmMain &main, const QString &path, const TFrmChild *except)
+{
+    const QFileInfo target(path);
+    for (TFrmChild *child : main.documentWindows()) {
+        if (child == except)
+            continue;
+        if (child->caption() == path)
+            return child;
+        // The same file under another spelling of its path (a link, "..").
+        const QFileInfo bound(child->caption());
+        if (target.exists() && bound.exists() && bound.canonicalFilePath() == target.canonicalFilePath())
+            return child;
+    }
+    return nullptr;
+}
+
 bool DocumentLifecycle::saveTo(TFrmChild &child, const QString &path)
 {
-    const QString previous = child.windowTitle();
+    const QString previous = child.caption();
+    TFrmMain *main = child.mainWindow();
+    if (previous != path && main) {
+        // Two windows saving to one file would overwrite each other at every save.
+        if (TFrmChild *other = boundWindow(*main, path, &child)) {
+            MessageBoxes::information(&child, boundElsewhereText(other->caption()));
+            return false;
+        }
+    }
+    if (child.isDamaged() && previous == path) {
+        // What was read replaces the damaged file only when the user agrees, and the file as it
+        // was is kept first.
+        if (!MessageBoxes::question(&child, replaceDamagedText(path)))
+            return false;
+        if (DocumentFiles::backupDamagedOriginal(path).isEmpty()) {
+            MessageBoxes::information(&child, damagedBackupFailedText(path));
+            return false;
+        }
+    }
     if (!DocumentFiles::SaveGridToFile(child.document().sheet(), path, Settings::running(), &child))
         return false;
     if (previous != path) {
         // The companion belongs to the window's file; the old one would be left behind otherwise.
         if (QFileInfo(previous).isAbsolute())
             DocumentFiles::removeCompanion(previous);
-        child.setWindowTitle(path);
+        child.setCaption(path);
     }
+    child.setDamaged(false);
     child.document().modified = 0;
     return true;
 }
@@ -210,8 +364,9 @@ bool DocumentLifecycle::SaveDocument(TFrmMain &main)
     TFrmChild *child = main.activeChild();
     if (!child)
         return false;
+    commitOpenEditor(*child);
     if (isSaved(*child)) {
-        if (!saveTo(*child, child->windowTitle()))
+        if (!saveTo(*child, child->caption()))
             return false;
         main.PlayProgress(120);
         return true;
@@ -236,6 +391,7 @@ bool DocumentLifecycle::SaveDocumentAs(TFrmMain &main)
     TFrmChild *child = main.activeChild();
     if (!child)
         return false;
+    commitOpenEditor(*child);
     const QString path = FileDialogs::save(&main, QStringLiteral("另存为"), programFolder(), fileFilter(),
                                            QStringLiteral("Fac"));
     if (path.isEmpty() || !saveTo(*child, path))
@@ -248,57 +404,54 @@ bool DocumentLifecycle::SaveDocumentAs(TFrmMain &main)
 
 // Document window side -----------------------------------------------------------------------------
 
+QString DocumentLifecycle::autoSaveQuestionTitle(const TFrmChild &child)
+{
+    return QStringLiteral("提示 - ") + child.caption();
+}
+
 void DocumentLifecycle::TimerAutoSaveTimer(TFrmChild &child)
 {
     // One tick at a time: the timer waits until the save and its questions are over.
     child.TimerAutoSave->stop();
+    if (!AutoSaveTurns::begin(child))
+        return;
+    // Whatever the tick asks (the question, the save dialog of an untitled document, a damaged
+    // file's question) is about the window the user then sees in front; a silent save leaves the
+    // windows as they are.
+    const bool asks = Settings::running().saveHint == 1 || !isSaved(child) || child.isDamaged();
+    if (TFrmMain *main = child.mainWindow(); main && asks)
+        activate(*main, &child);
     if (Settings::running().saveHint != 1
-        || MessageBoxes::question(&child, QStringLiteral("提醒：现在需要立即保存您的工作成果吗？")))
+        || MessageBoxes::questionWhileTyping(&child, QStringLiteral("提醒：现在需要立即保存您的工作成果吗？"),
+                                             autoSaveQuestionTitle(child)))
         AutoSave(child);
-    child.TimerAutoSave->start();
+    if (child.TimerAutoSave->interval() > 0) // never set up (SaveTime 0): it must not spin
+        child.TimerAutoSave->start();
+    AutoSaveTurns::end();
 }
 
 bool DocumentLifecycle::AutoSave(TFrmChild &child)
 {
+    const EditorPause pause(*child.EGrid);
+    QString path = child.caption();
     if (!isSaved(child)) {
-        const QString path = FileDialogs::save(&child, QStringLiteral("保存文件"), saveFolder(), autoSaveFilter(),
-                                               QStringLiteral("Fac"));
-        if (path.isEmpty() || !saveTo(child, path))
+        path = FileDialogs::save(&child, QStringLiteral("保存文件"), saveFolder(), autoSaveFilter(), QStringLiteral("Fac"));
+        if (path.isEmpty())
             return false;
-        addRecent(child, path);
-        playProgress(child, 200);
-        return true;
     }
-    SheetGrid *grid = child.EGrid;
-    const bool editing = grid->isEditing();
-    int caret = -1, col = 0, row = 0;
-    if (editing) {
-        if (QLineEdit *line = grid->editorLineEdit())
-            caret = line->cursorPosition();
-        col = grid->editCol();
-        row = grid->editRow();
-        grid->commitEditor();
-    }
-    const QString path = child.windowTitle();
-    const bool saved = saveTo(child, path);
-    if (saved) {
-        addRecent(child, path);
-        playProgress(child, 200);
-    }
-    if (editing) {
-        grid->setCurrentCell(col, row);
-        grid->openEditor();
-        if (QLineEdit *line = grid->editorLineEdit(); line && caret >= 0)
-            line->setCursorPosition(caret);
-    }
-    return saved;
+    if (!saveTo(child, path))
+        return false;
+    addRecent(child, path);
+    playProgress(child, 200);
+    return true;
 }
 
 bool DocumentLifecycle::FormCloseQuery(TFrmChild &child)
 {
-    if (child.document().modified != 1)
+    // Text typed into the open editor is a change as much as a committed one.
+    if (!child.hasUnsavedChanges())
         return true;
-    const QString caption = child.windowTitle();
+    const QString caption = child.caption();
     switch (MessageBoxes::questionYesNoCancel(&child, closeQuestionText(caption))) {
     case QMessageBox::No:
         return true;
@@ -307,6 +460,7 @@ bool DocumentLifecycle::FormCloseQuery(TFrmChild &child)
     default:
         return false;
     }
+    commitOpenEditor(child);
     QString path = caption;
     if (!isSaved(child)) {
         path = FileDialogs::save(&child, QStringLiteral("保存文件"), saveFolder(), autoSaveFilter(),
@@ -324,7 +478,7 @@ bool DocumentLifecycle::FormCloseQuery(TFrmChild &child)
 
 void DocumentLifecycle::FormDestroy(TFrmChild &child)
 {
-    const QString caption = child.windowTitle();
+    const QString caption = child.caption();
     if (QFileInfo(caption).isAbsolute())
         DocumentFiles::removeCompanion(caption);
 }

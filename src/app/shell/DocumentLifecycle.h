@@ -22,15 +22,22 @@ public:
     static QString alreadyOpenText(); // "此文件当前已打开,已为你激活此文件的窗口"
     static QString missingFileText(const QString &path);
     static QString closeQuestionText(const QString &caption);
+    static QString boundElsewhereText(const QString &path);
+    static QString replaceDamagedText(const QString &path);
+    static QString damagedBackupFailedText(const QString &path);
 
     // True when the caption names an existing file (an absolute path: a bare "未命名文件1" never does).
     static bool isSaved(const TFrmChild &child);
     // The window whose caption equals `path` exactly (letter case included), or nullptr.
     static TFrmChild *findOpen(TFrmMain &main, const QString &path);
+    // A window other than `except` bound to the file `path`: the same caption, or the same file
+    // reached by another path. Saving there is refused.
+    static TFrmChild *boundWindow(TFrmMain &main, const QString &path, const TFrmChild *except);
 
     // Opens `path` in a new window: load, rich formula cells, command states, recent list, progress
     // bar for `progressMs` (none when 0), quantity format from the header. Nothing is recalculated.
-    // A file of which nothing can be read shows the reader's message and opens no window.
+    // A file of which nothing can be read shows the reader's message and opens no window; one read
+    // only in part opens marked as damaged and stays out of the recent list.
     static TFrmChild *openPath(TFrmMain &main, const QString &path, int progressMs);
     static void OpenDocument(TFrmMain &main);
     // `caption` is the menu entry's caption: position digit, blank, path.
@@ -44,7 +51,10 @@ public:
     static bool SaveDocumentAs(TFrmMain &main);
     static void AddRecentFile(TFrmMain &main, const QString &path);
 
-    // Document window side.
+    // Document window side. A tick brings its window to the front and asks (SaveHint 1) in a box
+    // titled with the document's caption that typing cannot answer; ticks of several windows take
+    // turns, one question at a time.
+    static QString autoSaveQuestionTitle(const TFrmChild &child);
     static void TimerAutoSaveTimer(TFrmChild &child);
     static bool AutoSave(TFrmChild &child);
     static bool FormCloseQuery(TFrmChild &child);
@@ -52,7 +62,9 @@ public:
 
 private:
     // Safe save of the window to `path`; on success the caption becomes `path` (the companion of a
-    // previous path is removed) and the document is unmodified.
+    // previous path is removed) and the document is unmodified. Refused (false) when another window
+    // is bound to `path`; a damaged file is replaced only after the user agrees and a copy of it as it
+    // was is in the backup folder.
     static bool saveTo(TFrmChild &child, const QString &path);
 };
 

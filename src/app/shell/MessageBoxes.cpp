@@ -2,15 +2,19 @@
 
 #include <QAbstractButton>
 #include <utility>
+#include <QPushButton>
+#include <QTimer>
 
 namespace calvex {
 
 namespace {
 MessageBoxes::Script *g_script = nullptr;
 
-QMessageBox::StandardButton scripted(const QString &text, QMessageBox::StandardButton fallback)
+QMessageBox::StandardButton scripted(const QString &text, QMessageBox::StandardButton fallback,
+                                     const QString &title = QStringLiteral("提示"))
 {
     g_script->texts << text;
+    g_script->titles << title;
     return g_script->answers.isEmpty() ? fallback : g_script->answers.takeFirst();
 }
 
@@ -42,7 +46,7 @@ MessageBoxes::Script *MessageBoxes::script()
 void MessageBoxes::information(QWidget *parent, const QString &text, const QString &title)
 {
     if (g_script) {
-        scripted(text, QMessageBox::Ok);
+        scripted(text, QMessageBox::Ok, title);
         return;
     }
     show(parent, QMessageBox::Information, title, text, QMessageBox::Ok, QMessageBox::Ok);
@@ -51,7 +55,7 @@ void MessageBoxes::information(QWidget *parent, const QString &text, const QStri
 void MessageBoxes::warning(QWidget *parent, const QString &text, const QString &title)
 {
     if (g_script) {
-        scripted(text, QMessageBox::Ok);
+        scripted(text, QMessageBox::Ok, title);
         return;
     }
     show(parent, QMessageBox::Warning, title, text, QMessageBox::Ok, QMessageBox::Ok);
@@ -60,7 +64,7 @@ void MessageBoxes::warning(QWidget *parent, const QString &text, const QString &
 void MessageBoxes::plain(QWidget *parent, const QString &text)
 {
     if (g_script) {
-        scripted(text, QMessageBox::Ok);
+        scripted(text, QMessageBox::Ok, QStringLiteral("Calvex工程量计算稿"));
         return;
     }
     show(parent, QMessageBox::NoIcon, QStringLiteral("Calvex工程量计算稿"), text, QMessageBox::Ok, QMessageBox::Ok);
@@ -69,7 +73,7 @@ void MessageBoxes::plain(QWidget *parent, const QString &text)
 bool MessageBoxes::question(QWidget *parent, const QString &text, const QString &title)
 {
     if (g_script)
-        return scripted(text, QMessageBox::No) == QMessageBox::Yes;
+        return scripted(text, QMessageBox::No, title) == QMessageBox::Yes;
     return show(parent, QMessageBox::Information, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         == QMessageBox::Yes;
 }
@@ -77,9 +81,28 @@ bool MessageBoxes::question(QWidget *parent, const QString &text, const QString 
 QMessageBox::StandardButton MessageBoxes::questionYesNoCancel(QWidget *parent, const QString &text, const QString &title)
 {
     if (g_script)
-        return scripted(text, QMessageBox::Cancel);
+        return scripted(text, QMessageBox::Cancel, title);
     return show(parent, QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                 QMessageBox::Yes);
+}
+
+bool MessageBoxes::questionWhileTyping(QWidget *parent, const QString &text, const QString &title)
+{
+    if (g_script)
+        return scripted(text, QMessageBox::No, title) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton, parent);
+    QPushButton *yes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
+    for (QPushButton *b : {yes, no}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    box.setEscapeButton(no);
+    box.setFocusPolicy(Qt::StrongFocus);
+    // Once shown: the keys go to the box itself, where only Escape and Tab mean something.
+    QTimer::singleShot(0, &box, [&box] { box.setFocus(Qt::OtherFocusReason); });
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 } // namespace calvex

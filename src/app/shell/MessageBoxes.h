@@ -23,10 +23,15 @@ public:
     static bool question(QWidget *parent, const QString &text, const QString &title = QStringLiteral("提示"));
     static QMessageBox::StandardButton questionYesNoCancel(QWidget *parent, const QString &text,
                                                            const QString &title = QStringLiteral("提示"));
+    // A Yes/No question that comes unasked (a timer) while the user may be typing: no button is the
+    // default, the buttons have no letter keys and the focus is on the box, not on a button, so
+    // neither Enter, a letter nor Space answers it; Escape says No.
+    static bool questionWhileTyping(QWidget *parent, const QString &text, const QString &title);
 
     struct Script {
         QList<QMessageBox::StandardButton> answers;
         QStringList texts;
+        QStringList titles;
     };
     // nullptr shows real boxes again.
     static void setScript(Script *script);

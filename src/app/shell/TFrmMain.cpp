@@ -657,7 +657,7 @@ bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
 
 void TFrmMain::UpdateCommandStates(bool closing)
 {
-    const int count = int(MdiArea->subWindowList().size());
+    const int count = int(documentWindows().size());
     const bool open = closing ? count >= 2 : count >= 1;
     for (const char *name : kDocumentItems)
         if (QAction *a = m_actions.value(QString::fromLatin1(name)))
@@ -785,14 +785,15 @@ TFrmChild *TFrmMain::activeChild() const
     QMdiSubWindow *w = MdiArea->currentSubWindow();
     if (!w)
         w = MdiArea->activeSubWindow();
-    return w ? qobject_cast<TFrmChild *>(w->widget()) : nullptr;
+    auto *child = w ? qobject_cast<TFrmChild *>(w->widget()) : nullptr;
+    return child && !child->isClosing() ? child : nullptr;
 }
 
 QList<TFrmChild *> TFrmMain::documentWindows() const
 {
     QList<TFrmChild *> list;
     for (QMdiSubWindow *w : MdiArea->subWindowList())
-        if (auto *child = qobject_cast<TFrmChild *>(w->widget()))
+        if (auto *child = qobject_cast<TFrmChild *>(w->widget()); child && !child->isClosing())
             list << child;
     return list;
 }
@@ -815,7 +816,7 @@ TFrmChild *TFrmMain::NewDocument()
     child->document().applyNewSheetTemplate();
     child->SetRichFormulaCells();
     child->EGrid->setCurrentCell(1, 1);
-    child->setWindowTitle(QStringLiteral("未命名文件") + QString::number(untitledCount));
+    child->setCaption(QStringLiteral("未命名文件") + QString::number(untitledCount));
     addDocumentWindow(child);
     child->EGridCurrentChanged(child->EGrid->currentCol(), child->EGrid->currentRow());
     UpdateCommandStates();

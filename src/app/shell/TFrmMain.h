@@ -53,7 +53,9 @@ public:
     QStringList menuItemNames() const;
     QStringList toolButtonNames() const;
 
-    // Operations used by the other parts of the program.
+    // Operations used by the other parts of the program. The document commands are enabled while a
+    // document window is open (windows that have agreed to close do not count); `closing`: one more
+    // window, not marked yet, is about to close.
     void UpdateCommandStates(bool closing = false);
     void PlayProgress(int milliseconds);
     static void TrimWorkingSet();
@@ -80,6 +82,7 @@ public:
     RecoveryController &recovery() const { return *m_recovery; }
 
     TFrmChild *activeChild() const;
+    // The open document windows (not those on their way out).
     QList<TFrmChild *> documentWindows() const;
     // A new document window holding a new sheet, captioned "未命名文件" and the next number.
     TFrmChild *NewDocument();
