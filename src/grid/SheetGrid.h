@@ -124,7 +124,9 @@ public:
     void putCellValues(const std::vector<CellEdit> &edits, int insertAt, std::function<void()> after);
     // Clears the texts of every selected range.
     void clearSelectionContents();
-    // Clipboard, plain text.
+    // Clipboard, plain text, as the user sees the sheet: hidden columns are neither copied nor cut
+    // nor pasted into (a pasted block's cells go to the visible columns in order), and a cell the
+    // owner does not let the user edit keeps its text.
     void copy();
     void cut();
     void paste();
@@ -247,6 +249,7 @@ private:
     void normalizeCell(int &col, int &row, MoveDirection direction) const;
     void moveAfterCommit(MoveDirection direction);
     void moveRowsBlock(int top, int bottom, int target);
+    QList<int> visibleColumns(int left, int right) const;
     QList<QStringList> rangeTexts(const CellRange &range) const;
     void pasteBlock(const QList<QStringList> &block, int col, int row);
     void closeEditorWidget();

@@ -270,12 +270,23 @@ void SheetGrid::clearSelectionContents()
         m_history.push(new CellInputCommand(*m_sheet, std::move(edits), false, QString()));
 }
 
+QList<int> SheetGrid::visibleColumns(int left, int right) const
+{
+    QList<int> cols;
+    for (int c = std::max(0, left); c <= std::min(right, m_sheet->colCount() - 1); ++c)
+        if (!m_sheet->colHidden(c))
+            cols << c;
+    return cols;
+}
+
 QList<QStringList> SheetGrid::rangeTexts(const CellRange &range) const
 {
+    // What the user sees of the range: hidden columns stay out of the copy.
+    const QList<int> cols = visibleColumns(range.left, range.right);
     QList<QStringList> rows;
     for (int r = std::max(0, range.top); r <= std::min(range.bottom, m_sheet->rowCount() - 1); ++r) {
         QStringList row;
-        for (int c = std::max(0, range.left); c <= std::min(range.right, m_sheet->colCount() - 1); ++c)
+        for (int c : cols)
             row << m_sheet->text(c, r);
         rows << row;
     }
@@ -305,11 +316,16 @@ void SheetGrid::cut()
         return;
     }
     copy();
-    const QList<CellRange> keep = m_sheet->selection();
+    // Only what went to the clipboard is cleared: hidden cells stay.
     const CellRange range = selectionRange();
-    m_sheet->setSelection({range});
-    clearSelectionContents();
-    m_sheet->setSelection(keep);
+    const QList<int> cols = visibleColumns(std::max(range.left, m_sheet->fixedCols()), range.right);
+    std::vector<CellEdit> edits;
+    for (int r = std::max(range.top, m_sheet->fixedRows()); r <= std::min(range.bottom, m_sheet->rowCount() - 1); ++r)
+        for (int c : cols)
+            if (const Cell *cell = m_sheet->cell(c, r); cell && !cell->text.isEmpty())
+                edits.push_back({c, r, cell->text, QString()});
+    if (!edits.empty())
+        m_history.push(new CellInputCommand(*m_sheet, std::move(edits), false, QString()));
 }
 
 void SheetGrid::paste()
@@ -331,15 +347,20 @@ void SheetGrid::pasteBlock(const QList<QStringList> &block, int col, int row)
 {
     const int c0 = std::max(col, m_sheet->fixedCols());
     const int r0 = std::max(row, m_sheet->fixedRows());
+    // The block's cells go to the columns the user sees, in order, as they were copied; a column the
+    // user cannot edit (the program's own results) takes its cell's place but keeps its text.
+    qsizetype width = 0;
+    for (const QStringList &cells : block)
+        width = std::max(width, cells.size());
+    const QList<int> targets = visibleColumns(c0, m_sheet->colCount() - 1).mid(0, width);
     std::vector<CellEdit> edits;
-    int lastRow = -1, width = 0;
+    int lastRow = -1;
     for (int i = 0; i < block.size(); ++i) {
         const int r = r0 + i;
-        for (int j = 0; j < block[i].size(); ++j) {
-            const int c = c0 + j;
-            if (c >= m_sheet->colCount())
-                break;
-            width = std::max(width, j + 1);
+        for (int j = 0; j < block[i].size() && j < targets.size(); ++j) {
+            const int c = targets[j];
+            if (!m_handler->cellCanEdit(c, r))
+                continue;
             const QString before = r < m_sheet->rowCount() ? m_sheet->text(c, r) : QString();
             if (before != block[i][j]) {
                 edits.push_back({c, r, before, block[i][j]});
@@ -355,7 +376,8 @@ void SheetGrid::pasteBlock(const QList<QStringList> &block, int col, int row)
     m_history.push(new CellInputCommand(*m_sheet, std::move(edits), false, QString()));
     m_history.endMacro();
     const int bottom = std::min(r0 + int(block.size()) - 1, m_sheet->rowCount() - 1);
-    m_sheet->setSelection({{c0, r0, std::min(c0 + std::max(width, 1) - 1, m_sheet->colCount() - 1), bottom}});
+    const int right = targets.isEmpty() ? c0 : targets.last();
+    m_sheet->setSelection({{c0, r0, right, bottom}});
 }
 
 void SheetGrid::insertCopiedCells()

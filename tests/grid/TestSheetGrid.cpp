@@ -366,6 +366,70 @@ private Q_SLOTS:
         QCOMPARE(sheet->rowCount(), 51);
     }
 
+    // Columns 8, 9 and 11 hidden, column 6 read-only for the user, row 3 filled with "k<col>".
+    void pasteGoesToTheColumnsTheUserSees_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<int>("atCol");
+        QTest::addColumn<QStringList>("row3"); // columns 1..11 afterwards
+        QTest::addColumn<int>("selectedRight");
+        QTest::newRow("four cells from column 5 skip the hidden 8 and 9")
+            << "f\tq\tu\tr" << 5 << QStringList{"k1", "k2", "k3", "k4", "f", "k6", "u", "k8", "k9", "r", "k11"} << 10;
+        QTest::newRow("twelve cells from column 1 never reach the hidden 11")
+            << "1\t2\t3\t4\t5\t6\t7\t8\t9\t10\tSUB\t12" << 1
+            << QStringList{"1", "2", "3", "4", "5", "k6", "7", "k8", "k9", "8", "k11"} << 10;
+        QTest::newRow("a read-only column keeps its text") << "a\tb" << 5
+            << QStringList{"k1", "k2", "k3", "k4", "a", "k6", "k7", "k8", "k9", "k10", "k11"} << 6;
+        QTest::newRow("from the last visible column the rest is clipped") << "x\ty\tz" << 10
+            << QStringList{"k1", "k2", "k3", "k4", "k5", "k6", "k7", "k8", "k9", "x", "k11"} << 10;
+    }
+    void pasteGoesToTheColumnsTheUserSees()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(int, atCol);
+        QFETCH(QStringList, row3);
+        QFETCH(int, selectedRight);
+        for (int c : {8, 9, 11})
+            sheet->setColHidden(c, true);
+        handler.readOnlyCol = 6;
+        for (int c = 1; c < 12; ++c)
+            sheet->setText(c, 3, QStringLiteral("k%1").arg(c));
+        QApplication::clipboard()->setText(clipboard);
+        grid->setCurrentCell(atCol, 3);
+        grid->paste();
+        QStringList after;
+        for (int c = 1; c < 12; ++c)
+            after << sheet->text(c, 3);
+        QCOMPARE(after, row3);
+        QCOMPARE(grid->selectionRange(), (CellRange{atCol, 3, selectedRight, 3}));
+        grid->undo();
+        for (int c = 1; c < 12; ++c)
+            QCOMPARE(sheet->text(c, 3), QStringLiteral("k%1").arg(c));
+    }
+
+    void copyAndCutLeaveHiddenColumnsOut()
+    {
+        for (int c : {8, 9, 11})
+            sheet->setColHidden(c, true);
+        for (int r = 2; r <= 3; ++r)
+            for (int c = 1; c < 12; ++c)
+                sheet->setText(c, r, QStringLiteral("%1.%2").arg(r).arg(c));
+        grid->selectRange({5, 2, 11, 3});
+        grid->copy();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("2.5\t2.6\t2.7\t2.10\r\n3.5\t3.6\t3.7\t3.10\r\n"));
+        grid->cut();
+        QStringList left;
+        for (int c = 1; c < 12; ++c)
+            left << sheet->text(c, 2);
+        QCOMPARE(left, (QStringList{"2.1", "2.2", "2.3", "2.4", "", "", "", "2.8", "2.9", "", "2.11"}));
+        // Pasted back at the same place the copy lands where it came from.
+        grid->setCurrentCell(5, 2);
+        grid->paste();
+        QCOMPARE(sheet->text(10, 3), QStringLiteral("3.10"));
+        QCOMPARE(sheet->text(7, 2), QStringLiteral("2.7"));
+        QCOMPARE(sheet->text(11, 2), QStringLiteral("2.11"));
+    }
+
     void rowAndColumnCommandsUndo()
     {
         sheet->setText(2, 4, QStringLiteral("four"));
