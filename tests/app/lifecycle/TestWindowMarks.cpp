@@ -129,6 +129,26 @@ private Q_SLOTS:
         untitled->EGrid->putCellValue(Col::Formula, 1, QStringLiteral("1+1"));
         QCOMPARE(untitled->windowTitle(), untitled->caption() + QStringLiteral(" *"));
     }
+
+    void windowsWithMarks()
+    {
+        // Writes $CALVEX_SHOTS/window-marks.png: a modified window and a damaged one, cascaded so that
+        // their own title bars show.
+        const QString shots = qEnvironmentVariable("CALVEX_SHOTS");
+        if (shots.isEmpty())
+            QSKIP("set CALVEX_SHOTS to a folder to write the screenshot");
+        const QString whole = doc(QStringLiteral("一号楼.Fac"));
+        QVERIFY(makeDocument(whole, QStringLiteral("砖墙")));
+        const QByteArray bytes = bytesOf(whole);
+        const QString damaged = doc(QStringLiteral("二号楼.Fac"));
+        QVERIFY(writeBytes(damaged, bytes.left(bytes.size() - 6)));
+        TFrmChild *first = DocumentLifecycle::openPath(*main, whole, 0);
+        QVERIFY(DocumentLifecycle::openPath(*main, damaged, 0));
+        setCell(first, Col::Name, 2, QStringLiteral("改动"));
+        main->action(QStringLiteral("MenCascade"))->trigger();
+        QTest::qWait(100);
+        QVERIFY(main->grab().save(shots + QStringLiteral("/window-marks.png")));
+    }
 };
 
 CALVEX_TEST(TestWindowMarks)
