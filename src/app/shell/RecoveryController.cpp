@@ -61,7 +61,7 @@ void RecoveryController::tick()
         // A whole-sheet pass lets events run half-way; its sheet is not a moment worth keeping.
         if (doc.batchRecalc != 0)
             continue;
-        const QString caption = child->windowTitle();
+        const QString caption = child->caption();
         watch(child).tick(doc.modified == 1, caption, QFileInfo(caption).isAbsolute() ? caption : QString());
     }
 }
@@ -72,7 +72,8 @@ QList<TFrmChild *> RecoveryController::restore(const QList<LeftSnapshot> &chosen
     for (const LeftSnapshot &entry : chosen) {
         auto *child = new TFrmChild(&m_main);
         RecordingHost reader;
-        const bool read = DocumentFiles::openInto(child->document(), entry.snapshotPath, &reader);
+        const bool read = DocumentFiles::openInto(child->document(), entry.snapshotPath, &reader)
+            != DocumentFiles::OpenOutcome::Unreadable;
         for (const QString &text : reader.messages)
             MessageBoxes::information(&m_main, text);
         if (!read) {
@@ -82,7 +83,7 @@ QList<TFrmChild *> RecoveryController::restore(const QList<LeftSnapshot> &chosen
         const QString caption = entry.record.originalPath.isEmpty()
             ? QStringLiteral("未命名文件") + QString::number(++m_main.untitledCount)
             : entry.record.originalPath;
-        child->setWindowTitle(caption);
+        child->setCaption(caption);
         child->SetRichFormulaCells();
         child->EGrid->setCurrentCell(1, 1);
         m_main.addDocumentWindow(child);

@@ -195,9 +195,9 @@ private Q_SLOTS:
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
             const QList<TFrmChild *> opened = main->recovery().restore(dialog.chosen());
             QCOMPARE(opened.size(), 2);
-            QCOMPARE(opened[0]->windowTitle(), docs + QStringLiteral("/一号楼.Fac"));
+            QCOMPARE(opened[0]->caption(), docs + QStringLiteral("/一号楼.Fac"));
             QCOMPARE(opened[0]->document().sheet().text(Col::Name, 1), QStringLiteral("一号楼的改动"));
-            QCOMPARE(opened[1]->windowTitle(), QStringLiteral("未命名文件2"));
+            QCOMPARE(opened[1]->caption(), QStringLiteral("未命名文件2"));
             QCOMPARE(opened[1]->document().sheet().text(Col::Name, 1), QStringLiteral("新文档的改动"));
             for (TFrmChild *child : opened)
                 QCOMPARE(child->document().modified, 1);
