@@ -15,13 +15,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("formula");
         QTest::addColumn<QString>("quantity");
-        QTest::newRow("prefix") << "sum(a)" << "5";
-        QTest::newRow("exact when ending in a digit") << "SUM(a1)" << "2";
+        QTest::newRow("prefix") << "sum(a)" << "45";
+        QTest::newRow("exact when ending in a digit, not a11") << "SUM(a1)" << "2";
         QTest::newRow("case-sensitive") << "SUM(A)" << "0";
         QTest::newRow("range through the variables") << "SUM(a1:2)" << "5";
         QTest::newRow("range of one") << "SUM(a2:1)" << "3";
         QTest::newRow("range beyond the names") << "SUM(a1:3)" << "公式错误";
-        QTest::newRow("two calls") << "SUM(a)*SUM(b)" << "25";
+        QTest::newRow("two calls") << "SUM(a)*SUM(b)" << "225";
         QTest::newRow("any continuation") << "SUM(b)" << "5";
         QTest::newRow("prefix of longer names") << "SUM(c)" << "7";
         QTest::newRow("empty quantity adds nothing") << "SUM(d)" << "0";
@@ -40,6 +40,7 @@ private Q_SLOTS:
         f.variable(5, QStringLiteral("d"), QString());
         f.variable(6, QStringLiteral("n"), QStringLiteral("-1.5"));
         f.variable(7, QStringLiteral("e"), QStringLiteral("公式错误"));
+        f.variable(8, QStringLiteral("a11"), QStringLiteral("40"));
         f.type(9, Col::Formula, formula);
         QCOMPARE(f.quantity(9), quantity);
     }
@@ -132,6 +133,11 @@ private Q_SLOTS:
         QCOMPARE(f.quantity(5), QStringLiteral("4"));
         f.type(5, Col::Formula, QStringLiteral("SUMJ(L1)"));
         QCOMPARE(f.quantity(5), QStringLiteral("0"));
+        // The walk up reaches the first data row.
+        f.put(3, Col::Formula, QString());
+        f.variable(1, QStringLiteral("L2"), QStringLiteral("20"));
+        f.type(5, Col::Formula, QStringLiteral("SUMJ(L)"));
+        QCOMPARE(f.quantity(5), QStringLiteral("25"));
 
         // SUMJA walks down; LA is not an L row, an empty quantity adds +0, a SUMJA row stops.
         CalcFixture g;

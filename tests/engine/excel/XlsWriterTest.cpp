@@ -4,6 +4,8 @@
 #include "ExcelTestSupport.h"
 #include "engine/excel/WorksheetContent.h"
 #include "engine/excel/XlsWriter.h"
+#include "engine/excel/XlsxWriter.h"
+#include "engine/excel/ZipArchive.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -148,6 +150,36 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(d[QStringLiteral("name")].toString(), QStringLiteral("空"));
         QCOMPARE(d[QStringLiteral("nrows")].toInt(), 0);
+    }
+
+    // A 13-pixel font is 9.75 points: both workbooks keep the quarter point.
+    void fontSizesInQuarterPoints()
+    {
+        Sheet s(3, 3);
+        s.setText(1, 1, QStringLiteral("十三"));
+        CellStyle style = s.defaultStyle();
+        style.fontHeight = -13;
+        style.mask = StyleMask::Font;
+        s.setCellStyleId(1, 1, s.styles().intern(style));
+        const WorksheetContent content = WorksheetContent::fromSheet(s, QStringLiteral("S"));
+        QTemporaryDir dir;
+        QString error;
+
+        const QString xls = dir.filePath(QStringLiteral("font.xls"));
+        QVERIFY2(XlsWriter::write(content, xls, &error), qPrintable(error));
+        const QJsonObject d = xlrdDump(xls, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(formatAt(d, 1, 1)[QStringLiteral("height")].toInt(), 195);
+
+        const QString xlsx = dir.filePath(QStringLiteral("font.xlsx"));
+        QVERIFY2(XlsxWriter::write(content, xlsx, &error), qPrintable(error));
+        QFile file(xlsx);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        ZipArchive zip;
+        QVERIFY(zip.open(file.readAll()));
+        QByteArray styles;
+        QVERIFY2(zip.read(QStringLiteral("xl/styles.xml"), &styles, &error), qPrintable(error));
+        QVERIFY2(styles.contains("<sz val=\"9.75\"/>"), styles.constData());
     }
 
     void refusesWhatTheFormatCannotHold()

@@ -272,6 +272,8 @@ private Q_SLOTS:
         sh.bytes(dims(1, 4, 1, 4));
         sh.record(0x0208, Bytes().u16(2).u16(0).u16(5).u16(600).zeros(4).u8(0x80).u8(1).u16(0)); // 16 bytes
         sh.record(0x0208, Bytes().u16(3).u16(0).u16(5).u16(0x8000 | 450).zeros(4).u8(0x80).u8(1).u16(0).u16(0xFFFF).u16(3));
+        // 614 twips are 40.9 pixels: rounded, not cut.
+        sh.record(0x0208, Bytes().u16(4).u16(0).u16(5).u16(614).zeros(4).u8(0x80).u8(1).u16(0));
         sh.record(0x2009, Bytes().u16(8).u16(75).i32(4).zeros(4).u16(0x0088)); // 14 bytes, landscape
         sh.record(0x0201, Bytes().i32(1).i32(1).u16(1).u16(0));
         sh.record(0x0225, Bytes().u16(0).u16(300)); // kept, not interpreted
@@ -288,6 +290,7 @@ private Q_SLOTS:
         QCOMPARE(l->sheet.rowHeight(3), 30); // bit 15 ignored
         QCOMPARE(l->sheet.row(3).level, quint16(0));
         QCOMPARE(l->sheet.row(3).flags, quint16(3));
+        QCOMPARE(l->sheet.rowHeight(4), 41);
         const PageLayout &p = l->sheet.pageLayout();
         QCOMPARE(p.paperSize, quint16(8));
         QCOMPARE(p.zoom, quint16(75));
