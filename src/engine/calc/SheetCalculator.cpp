@@ -8,6 +8,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <climits>
 
 namespace calvex {
 
@@ -66,8 +67,10 @@ private:
 
 } // namespace
 
-SheetCalculator::SheetCalculator(SheetDocument &doc) : m_doc(doc), m_quantityFormat(doc.quantityFormat)
+SheetCalculator::SheetCalculator(SheetDocument &doc)
+    : m_doc(doc), m_names(doc.variables), m_index(doc.sheet()), m_quantityFormat(doc.quantityFormat)
 {
+    m_calc.setVariables(m_names);
     m_doc.setRowEvaluator(this);
 }
 
@@ -79,9 +82,6 @@ SheetCalculator::~SheetCalculator()
 
 void SheetCalculator::beginSession()
 {
-    m_variablesLive = false;
-    m_indexBuilt = false;
-    m_index.clear();
     m_colouredStyle.clear();
 }
 
@@ -133,18 +133,19 @@ void SheetCalculator::evaluate(int row, bool cascade)
         const QString expanded = ExpandFunctions(text, row);
         if (expanded.isEmpty()) {
             setQuantity(row, QString());
+            m_summaries.insert(row, {m_index.clock(), m_summaryStop, m_doc.quantityFormat});
             return;
         }
-        m_calc.setFormula(expanded);
         if (!batch) {
-            buildVariables();
+            m_doc.BuildVariableTable();
             if (s.rowCount() - s.currentRow() <= kGrowthLimit) {
                 s.beginUpdate();
                 s.setRowCount(s.rowCount() + kGrowthRows);
                 s.endUpdate();
             }
         }
-        m_calc.setVariables(m_doc.variables.names);
+        // Parsed after the table is current: the names resolve through it.
+        m_calc.setFormula(expanded);
         fault = m_calc.evaluate(m_doc.variables.values, value);
     } catch (const ExpandError &) {
         fault = CalcFault::Invalid;
@@ -172,33 +173,9 @@ void SheetCalculator::evaluate(int row, bool cascade)
     m_doc.modified = 1;
 }
 
-// The variable table for an evaluation outside a pass: built from the sheet once per edit, then kept
-// current as this engine writes quantities (the only cells of the table that an evaluation changes).
-void SheetCalculator::buildVariables()
-{
-    if (m_variablesLive)
-        return;
-    m_doc.BuildVariableTable();
-    const Sheet &s = m_doc.sheet();
-    m_variableOfRow.assign(size_t(s.rowCount()), -1);
-    int index = 0;
-    for (int r = 1; r < s.rowCount(); ++r) {
-        const Cell *c = s.cell(Col::Variable, r);
-        if (c && !c->text.isEmpty())
-            m_variableOfRow[size_t(r)] = ++index;
-    }
-    m_variablesLive = index == m_doc.variables.count();
-}
-
 void SheetCalculator::setQuantity(int row, const QString &text)
 {
-    Sheet &s = m_doc.sheet();
-    s.setText(Col::Quantity, row, text);
-    if (m_variablesLive && m_doc.batchRecalc == 0 && size_t(row) < m_variableOfRow.size()) {
-        const int index = m_variableOfRow[size_t(row)];
-        if (index > 0)
-            m_doc.variables.values[size_t(index)] = number(text);
-    }
+    m_doc.sheet().setText(Col::Quantity, row, text);
 }
 
 void SheetCalculator::setBackground(int col, int row, quint32 color)
@@ -368,13 +345,16 @@ void SheetCalculator::summarise(int row, bool byName)
     std::vector<Group> groups;
     QHash<QString, int> byKey;
     QStringList units;
+    m_summaryStop = INT_MAX;
     for (int r = row + 1; r < s.rowCount(); ++r) {
+        m_summaryStop = r;
         if (s.text(Col::Formula, r).contains(word))
             break;
         const QString key = s.text(keyCol, r);
         const QString trimmed = FormulaText::trimBlanks(key);
         if (trimmed == QLatin1StringView("&"))
             break;
+        m_summaryStop = INT_MAX;
         if (trimmed.isEmpty())
             continue;
         const QString folded = key.toCaseFolded();
@@ -437,16 +417,8 @@ QString SheetCalculator::expandSumRows(const QString &name, int row, bool upward
 QString SheetCalculator::expandSum(const QString &x)
 {
     const Sheet &s = m_doc.sheet();
-    const auto &index = variableIndex();
-    std::vector<int> rows;
-    auto it = std::lower_bound(index.begin(), index.end(), x,
-                               [](const std::pair<QString, int> &e, const QString &key) { return e.first < key; });
-    const bool exact = endsWithDigit(x);
-    for (; it != index.end() && (exact ? it->first == x : it->first.startsWith(x)); ++it)
-        rows.push_back(it->second);
-    std::sort(rows.begin(), rows.end());
     QString out = QStringLiteral("{0");
-    for (int r : rows) {
+    for (const int r : m_index.variableRows(x)) {
         const QString q = s.text(Col::Quantity, r);
         if (q.isEmpty())
             continue;
@@ -459,59 +431,52 @@ QString SheetCalculator::expandSum(const QString &x)
     return out;
 }
 
-const std::vector<std::pair<QString, int>> &SheetCalculator::variableIndex()
+std::vector<SheetCalculator::Dependent> SheetCalculator::dependentsOf(int row)
 {
-    if (!m_indexBuilt) {
-        const Sheet &s = m_doc.sheet();
-        m_index.clear();
-        for (int r = 1; r < s.rowCount(); ++r) {
-            const Cell *c = s.cell(Col::Variable, r);
-            if (c && !c->text.isEmpty())
-                m_index.emplace_back(c->text, r);
-        }
-        std::sort(m_index.begin(), m_index.end());
-        m_indexBuilt = true;
+    const QString name = m_doc.sheet().text(Col::Variable, row);
+    const std::vector<int> users = name.isEmpty() ? std::vector<int>() : m_index.rowsUsing(name);
+    const std::vector<int> above = m_index.summaryRowsAbove(row);
+    std::vector<Dependent> out;
+    auto u = users.begin();
+    auto a = above.begin();
+    while (u != users.end() || a != above.end()) {
+        const int i = std::min(u != users.end() ? *u : INT_MAX, a != above.end() ? *a : INT_MAX);
+        const bool byName = u != users.end() && *u == i;
+        const bool summary = a != above.end() && *a == i;
+        if (byName)
+            ++u;
+        if (summary)
+            ++a;
+        if (i == row)
+            continue;
+        if (byName)
+            out.push_back({i, false});
+        if (summary)
+            out.push_back({i, true});
     }
-    return m_index;
+    return out;
+}
+
+bool SheetCalculator::summaryCurrent(int row) const
+{
+    const auto it = m_summaries.constFind(row);
+    return it != m_summaries.cend() && it->format == m_doc.quantityFormat
+        && m_index.unchangedSince(row, it->stop, it->at);
 }
 
 void SheetCalculator::RecalcDependents(int row)
 {
     Sheet &s = m_doc.sheet();
-    const QString name = s.text(Col::Variable, row);
-    for (int i = s.fixedRows(); i < s.rowCount(); ++i) {
-        if (i == row)
+    for (const Dependent &d : dependentsOf(row)) {
+        if (!d.summary) {
+            EvaluateRow(d.row, false);
             continue;
-        const QString formula = s.text(Col::Formula, i);
-        if (formula.isEmpty())
-            continue;
-        if (!name.isEmpty()) {
-            bool uses = formula.contains(name);
-            if (!uses) {
-                const qsizetype at = formula.indexOf(QLatin1StringView("SUM("));
-                if (at >= 0) {
-                    const qsizetype close = formula.indexOf(u')', at + 4);
-                    const QString argument = formula.mid(at + 4, close < 0 ? -1 : close - at - 4);
-                    uses = name.contains(argument);
-                    const qsizetype colon = argument.indexOf(u':');
-                    if (!uses && colon >= 0) {
-                        qsizetype digit = 0;
-                        while (digit < colon && !isDigit(argument[digit]))
-                            ++digit;
-                        uses = name.contains(QStringView(argument).left(digit));
-                    }
-                }
-            }
-            if (uses)
-                EvaluateRow(i, false);
         }
-        if (i < row
-            && (formula.contains(QLatin1StringView("SUB")) || formula.contains(QLatin1StringView("SUN"))
-                || formula.contains(QLatin1StringView("SUJ")))) {
-            s.beginUpdate();
-            EvaluateRow(i, false);
-            s.endUpdate();
-        }
+        if (summaryCurrent(d.row))
+            continue; // its block is as it was: it would write what it shows
+        s.beginUpdate();
+        EvaluateRow(d.row, false);
+        s.endUpdate();
     }
 }
 

@@ -9,10 +9,11 @@
 // and never stops anything else. During a whole-sheet pass (BatchRecalc) the variable values stay as
 // they were when the pass began, while the summation functions read the quantity cells as they stand.
 //
-// Work is kept proportional to what a row uses: outside a pass the variable table is rebuilt once per
-// edit and then kept current while the dependent rows are re-evaluated, and SUM(X) finds the variable
-// rows through a sorted index of the 变量 column instead of a scan of every row; each result is the
-// one the row-by-row scans give.
+// Work is kept proportional to what an edit touches: the variable table is brought up to date from
+// the rows changed since it was last built, the evaluator finds names through it, and SUM(X) and the
+// dependent rows are found through a DependencyIndex kept current as cells change; each result is
+// the one the row-by-row scans give.
+#include "engine/calc/DependencyIndex.h"
 #include "engine/calc/NumberFormat.h"
 #include "engine/calc/TCalcClass.h"
 #include "engine/sheet/SheetDocument.h"
@@ -48,6 +49,17 @@ public:
     // Re-evaluates (without cascade) the rows whose formula uses the row's variable or sums over it,
     // and the SUB, SUN and SUJ rows above it.
     void RecalcDependents(int row);
+    // The evaluations RecalcDependents makes, in order: a row whose formula uses the row's variable,
+    // and (again, with grid updates suspended) a summary row above it.
+    struct Dependent {
+        int row;
+        bool summary;
+        bool operator==(const Dependent &) const = default;
+    };
+    std::vector<Dependent> dependentsOf(int row);
+    // Whether the row is a SUB or SUN row whose block has not changed since it was evaluated, so
+    // that evaluating it again would write what it shows (RecalcDependents skips it).
+    bool summaryCurrent(int row) const;
     // Whole-sheet passes with status text, progress and BatchRecalc; the optimised one evaluates only
     // rows with summation functions and rows without a quantity.
     void FullRecalc();
@@ -74,26 +86,42 @@ private:
     void evaluate(int row, bool cascade);
     void pass(bool optimised);
     void beginSession();
-    void buildVariables();
     void setQuantity(int row, const QString &text);
     void setBackground(int col, int row, quint32 color);
     QString formatQuantity(long double value);
     void summarise(int row, bool byName);
     QString expandSumRows(const QString &argument, int row, bool upwards);
     QString expandSum(const QString &argument);
-    const std::vector<std::pair<QString, int>> &variableIndex();
     static bool findCall(const QString &text, QLatin1StringView name, qsizetype from, Call &call);
+
+    // The evaluator's names: the document's variable table.
+    class Names : public TCalcClass::NameLookup {
+    public:
+        explicit Names(const VariableTable &table) : m_table(table) {}
+        int indexOf(QByteArrayView lowerName) const override { return m_table.firstIndexOfLower(lowerName); }
+
+    private:
+        const VariableTable &m_table;
+    };
 
     SheetDocument &m_doc;
     TCalcClass m_calc;
+    Names m_names;
+    DependencyIndex m_index;
     NumberFormat m_quantityFormat;
     int m_nesting = 0;      // EvaluateRow calls in progress
     bool m_inPass = false;  // a whole-sheet pass is running
-    // Per session (one edit with its cascade, or one pass): the sheet's 变量 column does not change.
-    bool m_variablesLive = false;              // doc.variables built this session and kept current
-    std::vector<int> m_variableOfRow;          // row -> index in doc.variables, -1 for none
-    bool m_indexBuilt = false;
-    std::vector<std::pair<QString, int>> m_index; // (变量 text, row), sorted by text then row
+    // Rows whose last evaluation made them a SUB or SUN row: when, the row that ended the block
+    // (INT_MAX: the end of the sheet) and the quantity format. Evaluating such a row again while
+    // none of these rows has changed writes what it already shows, so dependents skip it.
+    struct Summary {
+        quint64 at;
+        int stop;
+        QString format;
+    };
+    QHash<int, Summary> m_summaries;
+    int m_summaryStop = 0; // set by summarise
+    // Per session (one edit with its cascade, or one pass).
     QHash<quint64, quint32> m_colouredStyle;   // (own style, colour) -> style with that background
 };
 

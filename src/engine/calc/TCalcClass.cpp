@@ -582,11 +582,21 @@ void TCalcClass::setVariables(const QStringList &names)
 {
     // An equal list resolves every name the same way: the parse would not change. Keeping the
     // caller's copy makes the next comparison with the same list immediate.
-    if (names == m_variables) {
+    if (!m_lookup && names == m_variables) {
         m_variables = names;
         return;
     }
+    m_lookup = nullptr;
     m_variables = names;
+    m_nameIndex.clear();
+    m_nameIndexBuilt = false;
+    parse();
+}
+
+void TCalcClass::setVariables(const NameLookup &lookup)
+{
+    m_lookup = &lookup;
+    m_variables.clear();
     m_nameIndex.clear();
     m_nameIndexBuilt = false;
     parse();
@@ -607,6 +617,8 @@ void TCalcClass::parse()
 
 int TCalcClass::variableIndex(const char *name, int length)
 {
+    if (m_lookup)
+        return m_lookup->indexOf(QByteArrayView(name, length));
     if (!m_nameIndexBuilt) {
         m_nameIndexBuilt = true;
         m_nameIndex.reserve(m_variables.size());

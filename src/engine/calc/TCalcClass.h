@@ -46,6 +46,14 @@ private:
 
 class TCalcClass {
 public:
+    // Where the names of a formula are found instead of a copied list: the index of the first name
+    // that equals the given one with ASCII letters lower-cased, or -1.
+    class NameLookup {
+    public:
+        virtual ~NameLookup() = default;
+        virtual int indexOf(QByteArrayView lowerName) const = 0;
+    };
+
     // Token and node kinds. One numbering serves both.
     enum Kind {
         End = 0, LParen = 1, RParen = 2, Plus = 3, Minus = 4, Times = 5, Divide = 6, Number = 7,
@@ -67,6 +75,9 @@ public:
     // parses the formula again against it.
     const QStringList &Variables() const { return m_variables; }
     void setVariables(const QStringList &names);
+    // Resolves names through the lookup from now on (until a list is set) and parses again. The
+    // caller keeps the lookup alive and sets the formula after each change of the names it answers.
+    void setVariables(const NameLookup &lookup);
 
     // Evaluates the parsed formula. Throws CalcError when there is no valid parse or on an arithmetic
     // error.
@@ -96,6 +107,7 @@ private:
     QStringList m_variables;
     QHash<QByteArray, int> m_nameIndex; // lower-cased name -> first index; built on demand
     bool m_nameIndexBuilt = false;
+    const NameLookup *m_lookup = nullptr;
     std::vector<Op> m_program;
     int m_stackNeeded = 0;
     bool m_valid = false;

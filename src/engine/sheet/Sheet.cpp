@@ -69,6 +69,7 @@ Sheet &Sheet::operator=(const Sheet &other)
     m_curCol = other.m_curCol;
     m_curRow = other.m_curRow;
     m_selection = other.m_selection;
+    textsReset();
     structureChanged();
     return *this;
 }
@@ -145,6 +146,7 @@ void Sheet::setRowCount(int count)
         notify([&](SheetListener *l) { l->rowsInserted(old, count - old); });
     } else {
         m_rows.resize(size_t(count));
+        textsReset();
         notify([&](SheetListener *l) { l->rowsRemoved(count, old - count); });
     }
 }
@@ -165,6 +167,7 @@ void Sheet::setColCount(int count)
         for (Row &r : m_rows)
             if (int(r.cells.size()) > count)
                 r.cells.resize(size_t(count));
+        textsReset();
         notify([&](SheetListener *l) { l->columnsRemoved(count, old - count); });
     }
 }
@@ -190,6 +193,12 @@ const Cell *Sheet::cell(int col, int row) const
 }
 
 Cell &Sheet::cellRef(int col, int row)
+{
+    textsReset();
+    return slot(col, row);
+}
+
+Cell &Sheet::slot(int col, int row)
 {
     Q_ASSERT(isValid(col, row));
     Row &r = m_rows[size_t(row)];
@@ -217,7 +226,8 @@ void Sheet::setText(int col, int row, const QString &text)
     const Cell *existing = cell(col, row);
     if (existing ? existing->text == text : text.isEmpty())
         return;
-    cellRef(col, row).text = text;
+    slot(col, row).text = text;
+    textChanged(col, row);
     changed(CellRange::cell(col, row));
     reportValueChange(col, row);
 }
@@ -228,7 +238,8 @@ void Sheet::inputText(int col, int row, const QString &text)
         return;
     const Cell *existing = cell(col, row);
     if (!(existing ? existing->text == text : text.isEmpty())) {
-        cellRef(col, row).text = text;
+        slot(col, row).text = text;
+        textChanged(col, row);
         changed(CellRange::cell(col, row));
     }
     reportValueChange(col, row);
@@ -252,6 +263,8 @@ void Sheet::clearCell(int col, int row)
         return;
     const bool hadText = !text(col, row).isEmpty();
     m_rows[size_t(row)].cells[size_t(col)] = Cell();
+    if (hadText)
+        textChanged(col, row);
     changed(CellRange::cell(col, row));
     if (hadText)
         reportValueChange(col, row);
@@ -267,7 +280,7 @@ void Sheet::setCellStyleId(int col, int row, quint32 id)
 {
     if (!isValid(col, row) || cellStyleId(col, row) == id)
         return;
-    cellRef(col, row).style = id;
+    slot(col, row).style = id;
     changed(CellRange::cell(col, row));
 }
 
@@ -363,7 +376,7 @@ void Sheet::setCellType(int col, int row, CellType type)
 {
     if (!isValid(col, row) || cellType(col, row) == type)
         return;
-    cellRef(col, row).type = type;
+    slot(col, row).type = type;
 }
 
 QString Sheet::comment(int col, int row) const
@@ -388,7 +401,7 @@ const CellExtras *Sheet::extras(int col, int row) const
 
 CellExtras &Sheet::extrasRef(int col, int row)
 {
-    return cellRef(col, row).ensureExtras();
+    return slot(col, row).ensureExtras();
 }
 
 void Sheet::setRowHeight(int r, int px)
@@ -524,6 +537,8 @@ void Sheet::insertRows(int at, int count)
     Row proto;
     proto.height = m_defaultRowHeight;
     m_rows.insert(m_rows.begin() + at, size_t(count), proto);
+    if (at + count < rowCount())
+        textsReset();
     shiftRowsAfterInsert(at, count);
     notify([&](SheetListener *l) { l->rowsInserted(at, count); });
 }
@@ -534,6 +549,7 @@ void Sheet::deleteRows(int at, int count)
         return;
     count = std::min(count, rowCount() - at);
     m_rows.erase(m_rows.begin() + at, m_rows.begin() + at + count);
+    textsReset();
     shiftRowsAfterDelete(at, count);
     notify([&](SheetListener *l) { l->rowsRemoved(at, count); });
 }
@@ -546,6 +562,7 @@ void Sheet::moveRow(int from, int to)
         std::rotate(m_rows.begin() + from, m_rows.begin() + from + 1, m_rows.begin() + to + 1);
     else
         std::rotate(m_rows.begin() + to, m_rows.begin() + from, m_rows.begin() + from + 1);
+    textsReset();
     if (m_curRow == from)
         m_curRow = to;
     structureChanged();
@@ -562,6 +579,7 @@ void Sheet::insertColumns(int at, int count)
     for (Row &r : m_rows)
         if (int(r.cells.size()) > at)
             r.cells.insert(r.cells.begin() + at, size_t(count), Cell());
+    textsReset();
     shiftColsAfterInsert(at, count);
     notify([&](SheetListener *l) { l->columnsInserted(at, count); });
 }
@@ -577,6 +595,7 @@ void Sheet::deleteColumns(int at, int count)
         if (n > at)
             r.cells.erase(r.cells.begin() + at, r.cells.begin() + std::min(n, at + count));
     }
+    textsReset();
     shiftColsAfterDelete(at, count);
     notify([&](SheetListener *l) { l->columnsRemoved(at, count); });
 }
@@ -600,6 +619,7 @@ void Sheet::moveColumn(int from, int to)
             r.cells.resize(need);
         rotate(r.cells);
     }
+    textsReset();
     if (m_curCol == from)
         m_curCol = to;
     structureChanged();
@@ -686,6 +706,18 @@ void Sheet::addListener(SheetListener *listener)
 void Sheet::removeListener(SheetListener *listener)
 {
     m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+}
+
+void Sheet::addTextWatcher(SheetTextWatcher *watcher)
+{
+    if (std::find(m_textWatchers.begin(), m_textWatchers.end(), watcher) == m_textWatchers.end())
+        m_textWatchers.push_back(watcher);
+}
+
+void Sheet::removeTextWatcher(SheetTextWatcher *watcher)
+{
+    m_textWatchers.erase(std::remove(m_textWatchers.begin(), m_textWatchers.end(), watcher),
+                         m_textWatchers.end());
 }
 
 } // namespace calvex

@@ -129,6 +129,18 @@ public:
     virtual void cellValueChanged(int col, int row) = 0;
 };
 
+// Indexes kept beside the sheet (the variable table, the engine's index of formulas) follow its
+// texts here, whatever the update state: every text change made through setText, inputText or
+// clearCell is told cell by cell; anything that may move or rewrite texts wholesale (row and column
+// structure, assignment, writable access to a cell or a row) is told as one reset. Rows appended at
+// the end are empty and are not told.
+class SheetTextWatcher {
+public:
+    virtual ~SheetTextWatcher() = default;
+    virtual void textChanged(int col, int row) = 0;
+    virtual void textsReset() = 0;
+};
+
 // Views listen here. No event is sent while updates are suspended; the end of the outermost
 // update block sends sheetReset() when anything but cell contents changed inside it, then one
 // cellsChanged() per run of rows whose cells changed inside it (whole rows), so that views can
@@ -172,7 +184,8 @@ public:
     void inputText(int col, int row, const QString &text);
     bool cellExists(int col, int row) const;
     const Cell *cell(int col, int row) const; // nullptr when outside or never created
-    Cell &cellRef(int col, int row);          // creates the cell; col, row must be valid
+    // Creates the cell; col, row must be valid. Text watchers are told of a reset.
+    Cell &cellRef(int col, int row);
     void clearCell(int col, int row);         // removes text, style, type and extras
 
     // Cell attributes
@@ -203,7 +216,11 @@ public:
 
     // Rows
     const Row &row(int r) const { return m_rows[size_t(r)]; }
-    Row &rowRef(int r) { return m_rows[size_t(r)]; }
+    Row &rowRef(int r)
+    {
+        textsReset();
+        return m_rows[size_t(r)];
+    }
     int rowHeight(int r) const { return m_rows[size_t(r)].height; }
     void setRowHeight(int r, int px);
     bool rowHidden(int r) const { return m_rows[size_t(r)].hidden; }
@@ -269,8 +286,21 @@ public:
     CellValueObserver *valueObserver() const { return m_observer; }
     void addListener(SheetListener *listener);
     void removeListener(SheetListener *listener);
+    void addTextWatcher(SheetTextWatcher *watcher);
+    void removeTextWatcher(SheetTextWatcher *watcher);
 
 private:
+    Cell &slot(int col, int row); // cellRef without telling the watchers
+    void textChanged(int col, int row)
+    {
+        for (SheetTextWatcher *w : m_textWatchers)
+            w->textChanged(col, row);
+    }
+    void textsReset()
+    {
+        for (SheetTextWatcher *w : m_textWatchers)
+            w->textsReset();
+    }
     void reportValueChange(int col, int row);
     void changed(const CellRange &range);
     void structureChanged();
@@ -304,6 +334,7 @@ private:
     QList<CellRange> m_selection;
     CellValueObserver *m_observer = nullptr;
     std::vector<SheetListener *> m_listeners;
+    std::vector<SheetTextWatcher *> m_textWatchers;
 };
 
 } // namespace calvex

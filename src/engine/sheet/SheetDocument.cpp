@@ -54,10 +54,12 @@ SheetDocument::SheetDocument(SheetHost *host, const Settings *settings)
     : m_host(host), m_settings(settings)
 {
     m_sheet.setValueObserver(this);
+    m_sheet.addTextWatcher(this);
 }
 
 SheetDocument::~SheetDocument()
 {
+    m_sheet.removeTextWatcher(this);
     m_sheet.setValueObserver(nullptr);
 }
 
@@ -97,7 +99,30 @@ void SheetDocument::applyNewSheetTemplate()
 
 void SheetDocument::BuildVariableTable()
 {
-    variables.build(m_sheet);
+    if (m_variablesStale) {
+        variables.build(m_sheet);
+        m_variablesStale = false;
+        m_variableRowsChanged.clear();
+    } else if (!m_variableRowsChanged.empty()) {
+        variables.update(m_sheet, m_variableRowsChanged);
+    }
+}
+
+void SheetDocument::textChanged(int col, int row)
+{
+    if ((col != Col::Variable && col != Col::Quantity) || m_variablesStale)
+        return;
+    // A whole pass writes every quantity: past one entry per row a scan is as cheap.
+    if (m_variableRowsChanged.size() >= size_t(m_sheet.rowCount()))
+        textsReset();
+    else
+        m_variableRowsChanged.push_back(row);
+}
+
+void SheetDocument::textsReset()
+{
+    m_variablesStale = true;
+    m_variableRowsChanged.clear();
 }
 
 void SheetDocument::cellValueChanged(int col, int row)

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace calvex {
 
@@ -48,7 +49,7 @@ private:
     std::function<void()> m_changed;
 };
 
-class SheetDocument : public CellValueObserver {
+class SheetDocument : public CellValueObserver, private SheetTextWatcher {
 public:
     explicit SheetDocument(SheetHost *host = nullptr, const Settings *settings = nullptr);
     ~SheetDocument() override;
@@ -74,7 +75,8 @@ public:
     VariableTable variables;
     QString dragSumText;                                // last selection sum, "0.###"
 
-    // Rebuilds the variable table from the sheet (names from column 4, values from column 6).
+    // Rebuilds the variable table from the sheet (names from column 4, values from column 6). The
+    // result is that of a scan of every row; the work is that of the rows changed since last time.
     void BuildVariableTable();
 
     // The value-changed handler of the sheet (EGridCellValueChanged2).
@@ -82,11 +84,16 @@ public:
 
 private:
     void fillUnits(int row);
+    // SheetTextWatcher: remembers the rows whose variable or quantity changed.
+    void textChanged(int col, int row) override;
+    void textsReset() override;
 
     Sheet m_sheet;
     SheetHost *m_host = nullptr;
     const Settings *m_settings = nullptr;
     RowEvaluator *m_evaluator = nullptr;
+    std::vector<int> m_variableRowsChanged; // rows to update in the variable table
+    bool m_variablesStale = true;           // the table must be built from a whole scan
 };
 
 } // namespace calvex

@@ -1,0 +1,94 @@
+#pragma once
+// DependencyIndex: what the calculation engine looks up in the 变量 and 计算公式 columns, kept current
+// as cells change so that an edit costs what it touches instead of a scan of every row.
+//
+// Every answer is the one a scan of the rows gives: SUM(X) takes the rows whose 变量 is X (X ending
+// in a digit) or begins with X; a row uses a name when its formula contains the name as a substring,
+// or the argument of its first "SUM(" (or the prefix of that range's start name) occurs within the
+// name; summary rows are those whose formula contains SUB, SUN or SUJ. Substrings are found through
+// the formula's segments (runs of characters between operators, brackets and blanks): a name without
+// such characters can only occur inside one segment, and the segments are indexed by their suffixes.
+// Names with such characters are rare and are looked up by a scan.
+//
+// Each part is built on first use from one scan and then follows the sheet's text changes; a
+// structural change of the sheet (rows inserted, deleted or moved ...) builds it again on next use.
+//
+// Change stamps: every text change advances a clock and stamps its row, so that a result computed
+// from a range of rows can later tell whether any text in the range has changed since.
+#include "engine/sheet/Sheet.h"
+
+#include <QHash>
+#include <QString>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace calvex {
+
+class DependencyIndex : private SheetTextWatcher {
+public:
+    explicit DependencyIndex(Sheet &sheet);
+    ~DependencyIndex() override;
+    DependencyIndex(const DependencyIndex &) = delete;
+    DependencyIndex &operator=(const DependencyIndex &) = delete;
+
+    // Rows from 1 whose 变量 equals x (x ends with a digit) or begins with x, ascending.
+    std::vector<int> variableRows(const QString &x);
+    // Rows (not fixed) with a non-empty formula that uses the non-empty name, ascending.
+    std::vector<int> rowsUsing(const QString &name);
+    // Rows (not fixed) above `row` whose formula contains SUB, SUN or SUJ, ascending.
+    std::vector<int> summaryRowsAbove(int row);
+
+    // The clock after the last text change.
+    quint64 clock() const { return m_clock; }
+    // Whether no text in rows first..last (last clipped to the sheet) has changed after the clock
+    // stood at `since`, and the sheet's structure has not changed either.
+    bool unchangedSince(int first, int last, quint64 since) const;
+
+    // Whether a formula uses the name, decided on the formula's text alone.
+    static bool uses(const QString &formula, const QString &name);
+
+private:
+    void textChanged(int col, int row) override;
+    void textsReset() override;
+
+    void ensureVariables();
+    void ensureFormulas();
+    void setVariable(int row, const QString &text);
+    void setFormula(int row, const QString &text);
+    void addFormula(int row, const QString &text, bool add);
+    int segmentId(QStringView segment);
+
+    void stamp(int row);
+
+    Sheet &m_sheet;
+
+    // Change stamps: a tree of maxima over the rows' last change (leaves from m_leaves on).
+    quint64 m_clock = 0;
+    quint64 m_resetAt = 0;
+    size_t m_leaves = 0;
+    std::vector<quint64> m_stamps;
+
+    // 变量 column: (text, row) in order, and the text each row was indexed with.
+    bool m_variablesBuilt = false;
+    std::vector<int> m_variablesChanged;
+    std::set<std::pair<QString, int>> m_variables;
+    std::vector<QString> m_variableText;
+
+    // 计算公式 column.
+    bool m_formulasBuilt = false;
+    std::vector<int> m_formulasChanged;
+    std::vector<QString> m_formulaText;         // row -> the formula it was indexed with
+    std::set<int> m_formulaRows;                // rows with a non-empty formula
+    QHash<QString, int> m_segmentIds;           // distinct segment -> id
+    std::vector<QString> m_segments;            // id -> segment
+    std::vector<std::vector<int>> m_segmentRows; // id -> rows whose formula has it, ascending
+    std::set<std::pair<QString, int>> m_suffixes; // (suffix, id) of every segment up to kMaxSuffixed long
+    std::vector<int> m_longSegments;            // ids of longer segments, searched one by one
+    std::set<int> m_sumRows;                    // rows whose formula contains "SUM("
+    QHash<QString, std::vector<int>> m_sumArguments; // argument of the first SUM( -> rows
+    QHash<QString, std::vector<int>> m_sumPrefixes;  // prefix of a range's start name -> rows
+    std::set<int> m_summaryRows;                // rows whose formula contains SUB, SUN or SUJ
+};
+
+} // namespace calvex
