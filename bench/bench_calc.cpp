@@ -6,6 +6,8 @@
 // - FullRecalc of a generated 100 000-row draft (70 % plain formulas, 20 % using variables, 10 % SUM,
 //   SUMU and SUB rows). Target: at most 0.3 s.
 // - One edit with its cascade in a 10 000-row draft. Target: at most 30 ms.
+// - A draft typed row by row through the value-changed rules, 2 000 and 16 000 rows (as calvex-cli
+//   type does). Target: 8 times the rows in at most 12 times the time (linear).
 // - The quantity format alone.
 #include "engine/calc/NumberFormat.h"
 #include "engine/calc/SheetCalculator.h"
@@ -107,6 +109,7 @@ struct Draft {
             const int block = (r - 1) / 10, k = (r - 1) % 10;
             QString f;
             if (k == 0) {
+                s.setText(Col::Name, r, QStringLiteral("砖墙%1").arg(block % 50));
                 s.setText(Col::Variable, r, QStringLiteral("v%1").arg(block));
                 f = QStringLiteral("(3.6+0.24*2)*2.8*%1").arg(1 + block % 7);
             } else if (k < 7) {
@@ -167,6 +170,37 @@ void BM_EditWithCascade10k(benchmark::State &state)
     }
 }
 BENCHMARK(BM_EditWithCascade10k)->Unit(benchmark::kMillisecond);
+
+// Types the draft's rows one cell at a time as the user would: item name, part, variable, formula,
+// unit. The formulas follow Draft (variables of this and the previous block, SUM, SUMU and SUB rows).
+void BM_TypeDraft(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    const Draft model(rows);
+    const Sheet &from = model.doc.sheet();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Settings settings;
+        RecordingHost host;
+        SheetDocument doc(&host, &settings);
+        SheetCalculator calc(doc);
+        doc.applyNewSheetTemplate();
+        Sheet &s = doc.sheet();
+        state.ResumeTiming();
+        for (int r = 1; r <= rows; ++r) {
+            for (const int col : {int(Col::Name), int(Col::Part), int(Col::Variable), int(Col::Formula), int(Col::Unit)}) {
+                const QString text = from.text(col, r);
+                if (text.isEmpty())
+                    continue;
+                s.setCurrent(col, r);
+                s.inputText(col, r, text);
+            }
+        }
+        benchmark::DoNotOptimize(s.text(Col::Quantity, rows));
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_TypeDraft)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(1);
 
 void BM_QuantityFormat(benchmark::State &state)
 {
