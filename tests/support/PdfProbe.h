@@ -9,6 +9,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace calvex::test {
 
@@ -48,5 +49,14 @@ QString joinWords(QList<PdfWord> words);
 // Words whose box a ruling line runs through (the box shrunk by `slack` points on every side): a
 // text that crosses a cell's border. Each entry says which word and which line.
 QStringList wordsCrossingRules(const QList<PdfWord> &words, const QList<PdfRule> &rules, qreal slack = 0.5);
+
+// CALVEX_KEEP_PDF=1 keeps a test's PDFs for looking at them, and says where they are.
+inline void keepPdfsWhenAsked(QTemporaryDir &dir)
+{
+    if (qEnvironmentVariableIsSet("CALVEX_KEEP_PDF")) {
+        dir.setAutoRemove(false);
+        qInfo("PDFs in %s", qPrintable(dir.path()));
+    }
+}
 
 } // namespace calvex::test

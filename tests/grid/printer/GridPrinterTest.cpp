@@ -16,6 +16,7 @@
 #include <QTest>
 
 using namespace calvex;
+using calvex::test::keepPdfsWhenAsked;
 using calvex::test::pdfPages;
 using calvex::test::pdfPageSize;
 
@@ -76,11 +77,7 @@ class GridPrinterTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        // CALVEX_KEEP_PDF=1 keeps the PDFs for looking at them.
-        if (qEnvironmentVariableIsSet("CALVEX_KEEP_PDF")) {
-            m_dir.setAutoRemove(false);
-            qInfo("PDFs in %s", qPrintable(m_dir.path()));
-        }
+        keepPdfsWhenAsked(m_dir);
     }
 
     void multiPagePdf()

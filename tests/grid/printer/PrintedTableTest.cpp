@@ -95,10 +95,7 @@ class PrintedTableTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsSet("CALVEX_KEEP_PDF")) {
-            m_dir.setAutoRemove(false);
-            qInfo("PDFs in %s", qPrintable(m_dir.path()));
-        }
+        keepPdfsWhenAsked(m_dir);
     }
 
     void tableReadsBackExactly_data()
