@@ -90,7 +90,11 @@ bool SelectionFormat::apply(SheetGrid *grid, quint8 groups, const Change &change
     return true;
 }
 
-void SelectionFormat::toggleBold(SheetDocument &document, SheetGrid *grid)
+namespace {
+
+// Bold and italic buttons: a cell with underline or strike-out keeps its font; otherwise `bit` flips
+// and `kept` (the other of the two) stays as it was.
+void toggleEmphasis(SheetDocument &document, SheetGrid *grid, quint8 bit, quint8 kept, const QString &label)
 {
     if (!grid || !grid->sheet())
         return;
@@ -100,30 +104,23 @@ void SelectionFormat::toggleBold(SheetDocument &document, SheetGrid *grid)
         grid->viewport()->update();
         return;
     }
-    const bool bold = cur & FontStyle::Bold, italic = cur & FontStyle::Italic;
-    apply(grid, StyleMask::Font, [&](CellStyle &s) {
-        setStyleBits(s, FontStyle::Bold, !bold);
-        if (italic)
-            setStyleBits(s, FontStyle::Italic, true);
-    }, false, QStringLiteral("加粗"));
+    SelectionFormat::apply(grid, StyleMask::Font, [&](CellStyle &s) {
+        setStyleBits(s, bit, !(cur & bit));
+        if (cur & kept)
+            setStyleBits(s, kept, true);
+    }, false, label);
+}
+
+} // namespace
+
+void SelectionFormat::toggleBold(SheetDocument &document, SheetGrid *grid)
+{
+    toggleEmphasis(document, grid, FontStyle::Bold, FontStyle::Italic, QStringLiteral("加粗"));
 }
 
 void SelectionFormat::toggleItalic(SheetDocument &document, SheetGrid *grid)
 {
-    if (!grid || !grid->sheet())
-        return;
-    const quint8 cur = grid->sheet()->resolvedStyle(grid->currentCol(), grid->currentRow()).fontStyle;
-    document.modified = 1;
-    if (cur & (FontStyle::Underline | FontStyle::StrikeOut)) {
-        grid->viewport()->update();
-        return;
-    }
-    const bool bold = cur & FontStyle::Bold, italic = cur & FontStyle::Italic;
-    apply(grid, StyleMask::Font, [&](CellStyle &s) {
-        setStyleBits(s, FontStyle::Italic, !italic);
-        if (bold)
-            setStyleBits(s, FontStyle::Bold, true);
-    }, false, QStringLiteral("斜体"));
+    toggleEmphasis(document, grid, FontStyle::Italic, FontStyle::Bold, QStringLiteral("斜体"));
 }
 
 void SelectionFormat::setFontColor(SheetDocument &document, SheetGrid *grid, quint32 color)

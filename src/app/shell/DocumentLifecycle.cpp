@@ -433,6 +433,11 @@ void DocumentLifecycle::TimerAutoSaveTimer(TFrmChild &child)
 bool DocumentLifecycle::AutoSave(TFrmChild &child)
 {
     const EditorPause pause(*child.EGrid);
+    return saveToOwnOrChosenFile(child);
+}
+
+bool DocumentLifecycle::saveToOwnOrChosenFile(TFrmChild &child)
+{
     QString path = child.caption();
     if (!isSaved(child)) {
         path = FileDialogs::save(&child, QStringLiteral("保存文件"), saveFolder(), autoSaveFilter(), QStringLiteral("Fac"));
@@ -461,19 +466,8 @@ bool DocumentLifecycle::FormCloseQuery(TFrmChild &child)
         return false;
     }
     commitOpenEditor(child);
-    QString path = caption;
-    if (!isSaved(child)) {
-        path = FileDialogs::save(&child, QStringLiteral("保存文件"), saveFolder(), autoSaveFilter(),
-                                 QStringLiteral("Fac"));
-        if (path.isEmpty())
-            return false;
-    }
     // A failed save keeps the window open: closing it would lose the changes.
-    if (!saveTo(child, path))
-        return false;
-    addRecent(child, path);
-    playProgress(child, 200);
-    return true;
+    return saveToOwnOrChosenFile(child);
 }
 
 void DocumentLifecycle::FormDestroy(TFrmChild &child)

@@ -66,6 +66,9 @@ private:
     // is bound to `path`; a damaged file is replaced only after the user agrees and a copy of it as it
     // was is in the backup folder.
     static bool saveTo(TFrmChild &child, const QString &path);
+    // Saves to the window's own file, or to one the user chooses when it has none yet (then added to
+    // the recent files); false when the choice was cancelled or the save failed.
+    static bool saveToOwnOrChosenFile(TFrmChild &child);
 };
 
 } // namespace calvex
