@@ -4,8 +4,8 @@
 // documents go to its "文档" folder, and message boxes and file dialogs are scripted until a test
 // switches them off (realBoxes) to answer real ones.
 //
-// Use: call setUp() from initTestCase, restart() from init, tearDown() from cleanup and
-// cleanupTestCase.
+// Use: call setUp() from initTestCase, restart() (or restartWithDocument()) from init, tearDown() from
+// cleanup and cleanupTestCase.
 #include "app/sheet/TFrmChild.h"
 #include "app/shell/FileDialogs.h"
 #include "app/shell/MessageBoxes.h"
@@ -34,6 +34,7 @@ struct MainWindowFixture {
     MessageBoxes::Script boxes;
     FileDialogs::Script dialogs;
     std::unique_ptr<TFrmMain> main;
+    QSize windowSize{1000, 700}; // of the main window that restart() opens
 
     // The environment of a fresh installation; returns false when the temporary folder is missing.
     bool setUp()
@@ -83,9 +84,14 @@ struct MainWindowFixture {
         s.createBak = 1;
         s.saveTime = 0;
         s.saveHint = 0;
-        main->resize(1000, 700);
+        main->resize(windowSize);
         main->show();
         return QTest::qWaitForWindowExposed(main.get());
+    }
+    // restart() with one new, empty document window in the main window; null when either fails.
+    TFrmChild *restartWithDocument()
+    {
+        return restart() ? main->NewDocument() : nullptr;
     }
     // Closes every window without questions.
     void tearDown()

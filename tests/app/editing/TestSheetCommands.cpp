@@ -10,6 +10,7 @@
 #include "engine/config/Settings.h"
 #include "engine/sheet/RowKinds.h"
 #include "grid/SheetGrid.h"
+#include "support/MainWindowFixture.h"
 #include "support/TestRegistry.h"
 
 #include <QApplication>
@@ -26,11 +27,11 @@ using namespace calvex;
 class TestSheetCommands : public QObject {
     Q_OBJECT
 
-    QTemporaryDir home;
-    MessageBoxes::Script boxes;
+    test::MainWindowFixture fx;
+    MessageBoxes::Script &boxes = fx.boxes;
+    std::unique_ptr<TFrmMain> &main = fx.main;
     InputDialogs::Script inputs;
     Settings savedSettings;
-    std::unique_ptr<TFrmMain> main;
     TFrmChild *child = nullptr;
 
     Sheet &sheet() { return child->document().sheet(); }
@@ -52,37 +53,29 @@ class TestSheetCommands : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-        qputenv("CALVEX_HOME", (home.path() + "/program").toUtf8());
-        MessageBoxes::setScript(&boxes);
+        fx.windowSize = {1280, 800};
+        QVERIFY(fx.setUp());
         InputDialogs::setScript(&inputs);
     }
     void cleanupTestCase()
     {
-        MessageBoxes::setScript(nullptr);
+        fx.tearDown();
+        fx.realBoxes();
         InputDialogs::setScript(nullptr);
     }
     void init()
     {
-        boxes = MessageBoxes::Script();
         inputs = InputDialogs::Script();
-        main = std::make_unique<TFrmMain>();
-        savedSettings = Settings::running();
-        main->resize(1280, 800);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-        child = main->NewDocument();
+        child = fx.restartWithDocument();
         QVERIFY(child);
+        savedSettings = Settings::running();
         SheetCommands::setCopyFlag(false);
     }
     void cleanup()
     {
         Settings::running() = savedSettings;
         child = nullptr;
-        main->close();
-        main.reset();
+        fx.tearDown();
     }
 
     void enterMoves_data()

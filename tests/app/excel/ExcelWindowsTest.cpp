@@ -2,6 +2,7 @@
 // message, insertion of a row range below the current row with recalculation, the end row kept to
 // the worksheet, choosing a worksheet) and the export command (the workbook read back, the save
 // dialog).
+#include "support/MainWindowFixture.h"
 #include "support/TestRegistry.h"
 
 #include "app/reports/ExcelExportCommand.h"
@@ -70,9 +71,9 @@ void saveShot(QWidget *widget, const QString &name)
 
 class ExcelWindowsTest : public QObject {
     Q_OBJECT
-    QTemporaryDir home;
-    MessageBoxes::Script script;
-    std::unique_ptr<TFrmMain> main;
+    test::MainWindowFixture fx;
+    MessageBoxes::Script &script = fx.boxes;
+    std::unique_ptr<TFrmMain> &main = fx.main;
     TFrmChild *child = nullptr;
 
     Sheet &sheet() { return child->document().sheet(); }
@@ -99,29 +100,23 @@ class ExcelWindowsTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-        qputenv("CALVEX_HOME", (home.path() + "/program").toUtf8());
-        MessageBoxes::setScript(&script);
+        fx.windowSize = {1200, 800};
+        QVERIFY(fx.setUp());
     }
-    void cleanupTestCase() { MessageBoxes::setScript(nullptr); }
+    void cleanupTestCase()
+    {
+        fx.tearDown();
+        fx.realBoxes();
+    }
     void init()
     {
-        script = MessageBoxes::Script();
-        QFile::remove(configFilePath());
-        main = std::make_unique<TFrmMain>();
-        main->resize(1200, 800);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-        child = main->NewDocument();
+        child = fx.restartWithDocument();
         QVERIFY(child);
     }
     void cleanup()
     {
         child = nullptr;
-        main->close();
-        main.reset();
+        fx.tearDown();
     }
 
     // Only capital letters reach a letter cell; a typed capital replaces the letter there; every

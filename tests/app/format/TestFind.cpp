@@ -7,6 +7,7 @@
 #include "app/shell/TFrmMain.h"
 #include "engine/sheet/RowKinds.h"
 #include "grid/SheetGrid.h"
+#include "support/MainWindowFixture.h"
 #include "support/TestRegistry.h"
 
 #include <QCheckBox>
@@ -26,9 +27,9 @@ Q_DECLARE_METATYPE(CellList)
 class TestFind : public QObject {
     Q_OBJECT
 
-    QTemporaryDir home;
-    MessageBoxes::Script script;
-    std::unique_ptr<TFrmMain> main;
+    test::MainWindowFixture fx;
+    MessageBoxes::Script &script = fx.boxes;
+    std::unique_ptr<TFrmMain> &main = fx.main;
     TFrmChild *child = nullptr;
 
     Sheet &sheet() { return child->document().sheet(); }
@@ -43,21 +44,17 @@ class TestFind : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-        qputenv("CALVEX_HOME", (home.path() + "/program").toUtf8());
-        MessageBoxes::setScript(&script);
+        fx.windowSize = {1280, 800};
+        QVERIFY(fx.setUp());
     }
-    void cleanupTestCase() { MessageBoxes::setScript(nullptr); }
+    void cleanupTestCase()
+    {
+        fx.tearDown();
+        fx.realBoxes();
+    }
     void init()
     {
-        script = MessageBoxes::Script();
-        main = std::make_unique<TFrmMain>();
-        main->resize(1280, 800);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-        child = main->NewDocument();
+        child = fx.restartWithDocument();
         QVERIFY(child);
     }
     void cleanup()
@@ -65,8 +62,7 @@ private Q_SLOTS:
         if (TFrmFind::instance())
             delete TFrmFind::instance();
         child = nullptr;
-        main->close();
-        main.reset();
+        fx.tearDown();
     }
 
     void pagesAndButtons()

@@ -13,6 +13,7 @@
 #include "app/shell/TFrmMain.h"
 #include "engine/gridfile/TZcGridFile.h"
 #include "grid/SheetGrid.h"
+#include "support/MainWindowFixture.h"
 #include "support/TestRegistry.h"
 
 #include <QCheckBox>
@@ -38,9 +39,9 @@ constexpr quint8 B = FontStyle::Bold, I = FontStyle::Italic, U = FontStyle::Unde
 class TestFormat : public QObject {
     Q_OBJECT
 
-    QTemporaryDir home;
-    MessageBoxes::Script script;
-    std::unique_ptr<TFrmMain> main;
+    test::MainWindowFixture fx;
+    MessageBoxes::Script &script = fx.boxes;
+    std::unique_ptr<TFrmMain> &main = fx.main;
     TFrmChild *child = nullptr;
 
     Sheet &sheet() { return child->document().sheet(); }
@@ -67,25 +68,18 @@ class TestFormat : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-        qputenv("CALVEX_HOME", (home.path() + "/program").toUtf8());
-        MessageBoxes::setScript(&script);
+        fx.windowSize = {1280, 800};
+        QVERIFY(fx.setUp());
     }
     void cleanupTestCase()
     {
-        MessageBoxes::setScript(nullptr);
+        fx.tearDown();
+        fx.realBoxes();
         ColorChooser::setScript({});
     }
     void init()
     {
-        script = MessageBoxes::Script();
-        main = std::make_unique<TFrmMain>();
-        main->resize(1280, 800);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-        child = main->NewDocument();
+        child = fx.restartWithDocument();
         QVERIFY(child);
         child->document().modified = 0;
     }
@@ -94,8 +88,7 @@ private Q_SLOTS:
         child = nullptr;
         if (TFrmFormatTool::instance())
             delete TFrmFormatTool::instance();
-        main->close();
-        main.reset();
+        fx.tearDown();
     }
 
     // The dialog filled from the current cell, the "宋体" shown in the font box while the preview keeps

@@ -17,6 +17,7 @@
 #include "engine/quota/QuotaApply.h"
 #include "engine/sheet/RowKinds.h"
 #include "grid/SheetGrid.h"
+#include "support/MainWindowFixture.h"
 #include "support/TestRegistry.h"
 
 #include <QApplication>
@@ -85,11 +86,11 @@ QStringList childTexts(QTreeWidgetItem *item)
 class QuotaPanelTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir home;
+    test::MainWindowFixture fx;
+    MessageBoxes::Script &script = fx.boxes;
+    FileDialogs::Script &dialogs = fx.dialogs;
+    std::unique_ptr<TFrmMain> &main = fx.main;
     QString libraryPath;
-    MessageBoxes::Script script;
-    FileDialogs::Script dialogs;
-    std::unique_ptr<TFrmMain> main;
     TFrmChild *child = nullptr;
 
     QuotaLibraryPanel *panel() { return child->Quota; }
@@ -121,10 +122,7 @@ class QuotaPanelTest : public QObject {
     }
     void openChild()
     {
-        main = std::make_unique<TFrmMain>();
-        main->resize(1280, 800);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        QVERIFY(fx.startMain());
         child = main->NewDocument();
         QVERIFY(child);
     }
@@ -132,19 +130,15 @@ class QuotaPanelTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-        qputenv("CALVEX_HOME", (home.path() + "/program").toUtf8());
-        libraryPath = home.filePath(QStringLiteral("甲乙.DEK"));
+        fx.windowSize = {1280, 800};
+        QVERIFY(fx.setUp());
+        libraryPath = fx.home.filePath(QStringLiteral("甲乙.DEK"));
         QVERIFY(writeLibrary(libraryPath, kLibrary));
-        MessageBoxes::setScript(&script);
-        FileDialogs::setScript(&dialogs);
     }
     void cleanupTestCase()
     {
-        MessageBoxes::setScript(nullptr);
-        FileDialogs::setScript(nullptr);
+        fx.tearDown();
+        fx.realBoxes();
         Settings::running().dek.clear();
     }
     void init()
@@ -157,8 +151,7 @@ private Q_SLOTS:
     void cleanup()
     {
         child = nullptr;
-        main->close();
-        main.reset();
+        fx.tearDown();
         delete TFrmDebugAuto::instance();
     }
 
@@ -181,7 +174,7 @@ private Q_SLOTS:
     void withoutLibraryOnlyTheSample()
     {
         cleanup();
-        setDefaultLibrary(home.filePath(QStringLiteral("missing.DEK")));
+        setDefaultLibrary(fx.home.filePath(QStringLiteral("missing.DEK")));
         openChild();
         QCOMPARE(topTexts(tree()), QStringList{"浙江2003建筑定额"});
         QVERIFY(script.texts.isEmpty());
@@ -457,7 +450,7 @@ private Q_SLOTS:
 
     void openAnotherLibraryAndMakeItTheDefault()
     {
-        const QString other = home.filePath(QStringLiteral("丙.DEK"));
+        const QString other = fx.home.filePath(QStringLiteral("丙.DEK"));
         QVERIFY(writeLibrary(other, {{"#", "丙册"}, {"*", "第九章"}}));
         panel()->FindDialog1Find(QStringLiteral("土"));
         dialogs.answers = QStringList{other};

@@ -15,6 +15,7 @@
 #include "engine/recovery/RecoverySession.h"
 #include "engine/sheet/RowKinds.h"
 #include "support/LeftRun.h"
+#include "support/MainWindowFixture.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
@@ -33,11 +34,11 @@ using namespace std::chrono_literals;
 class TestRecovery : public QObject {
     Q_OBJECT
 
-    QTemporaryDir home;
-    QString docs;
-    MessageBoxes::Script boxes;
-    FileDialogs::Script dialogs;
-    std::unique_ptr<TFrmMain> main;
+    test::MainWindowFixture fx;
+    MessageBoxes::Script &boxes = fx.boxes;
+    FileDialogs::Script &dialogs = fx.dialogs;
+    std::unique_ptr<TFrmMain> &main = fx.main;
+    const QString &docs = fx.docs;
 
     static QString folder() { return RecoveryRecord::defaultFolder(); }
     static QStringList files() { return QDir(folder()).entryList(QDir::Files | QDir::Hidden); }
@@ -81,38 +82,23 @@ class TestRecovery : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-        qputenv("CALVEX_HOME", (home.path() + "/program").toUtf8());
-        docs = home.path() + "/文档";
-        QDir().mkpath(docs);
-        MessageBoxes::setScript(&boxes);
-        FileDialogs::setScript(&dialogs);
+        fx.windowSize = {900, 600};
+        QVERIFY(fx.setUp());
     }
     void cleanupTestCase()
     {
-        MessageBoxes::setScript(nullptr);
-        FileDialogs::setScript(nullptr);
+        fx.tearDown();
+        fx.realBoxes();
     }
     void init()
     {
-        boxes = MessageBoxes::Script();
-        dialogs = FileDialogs::Script();
         QDir(folder()).removeRecursively();
-        main = std::make_unique<TFrmMain>();
-        Settings::running().filePath = docs;
-        Settings::running().saveTime = 0;
+        QVERIFY(fx.restart());
         main->recovery().setMinimumGap(0ms);
-        main->resize(900, 600);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
     }
     void cleanup()
     {
-        for (TFrmChild *c : main->documentWindows())
-            c->document().modified = 0;
-        main.reset();
+        fx.tearDown();
         // A normal end leaves nothing of this run.
         QVERIFY2(files().isEmpty(), qPrintable(files().join(u' ')));
     }

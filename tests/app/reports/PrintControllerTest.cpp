@@ -3,6 +3,7 @@
 // writes the settings and rebuilds the open preview at once.
 #include "support/PdfProbe.h"
 #include "support/PreviewProbe.h"
+#include "support/MainWindowFixture.h"
 #include "support/TestRegistry.h"
 
 #include "app/reports/PrintController.h"
@@ -48,9 +49,9 @@ QString pdfText(const QString &pdf)
 
 class PrintControllerTest : public QObject {
     Q_OBJECT
-    QTemporaryDir home;
-    MessageBoxes::Script script;
-    std::unique_ptr<TFrmMain> main;
+    test::MainWindowFixture fx;
+    MessageBoxes::Script &script = fx.boxes;
+    std::unique_ptr<TFrmMain> &main = fx.main;
     TFrmChild *child = nullptr;
 
     Sheet &sheet() { return child->document().sheet(); }
@@ -70,35 +71,29 @@ class PrintControllerTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-        qputenv("CALVEX_HOME", (home.path() + "/program").toUtf8());
-        MessageBoxes::setScript(&script);
+        fx.windowSize = {1280, 800};
+        QVERIFY(fx.setUp());
     }
-    void cleanupTestCase() { MessageBoxes::setScript(nullptr); }
+    void cleanupTestCase()
+    {
+        fx.tearDown();
+        fx.realBoxes();
+    }
     void init()
     {
-        script = MessageBoxes::Script();
-        QFile::remove(configFilePath());
-        main = std::make_unique<TFrmMain>();
-        main->resize(1280, 800);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-        child = main->NewDocument();
+        child = fx.restartWithDocument();
         QVERIFY(child);
     }
     void cleanup()
     {
         child = nullptr;
-        main->close();
-        main.reset();
+        fx.tearDown();
     }
 
     void pdfOfTheDocument()
     {
         layOut(12);
-        const QString pdf = home.filePath(QStringLiteral("doc.pdf"));
+        const QString pdf = fx.home.filePath(QStringLiteral("doc.pdf"));
         QVERIFY(PrintController::exportPdfTo(child, pdf));
         const QString text = pdfText(pdf);
         QVERIFY2(text.contains(QStringLiteral("办公楼工程量计算表")), qPrintable(text));
@@ -115,7 +110,7 @@ private Q_SLOTS:
 
     void nothingPrintable()
     {
-        const QString pdf = home.filePath(QStringLiteral("empty.pdf"));
+        const QString pdf = fx.home.filePath(QStringLiteral("empty.pdf"));
         QVERIFY(!PrintController::exportPdfTo(child, pdf));
         QCOMPARE(script.texts, QStringList{QStringLiteral("\"Calvex工程量计算稿\"未发现可以打印的内容!")});
         QVERIFY(!QFile::exists(pdf));

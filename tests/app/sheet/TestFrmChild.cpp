@@ -13,6 +13,7 @@
 #include "engine/sheet/RowKinds.h"
 #include "grid/GridColors.h"
 #include "grid/SheetGrid.h"
+#include "support/MainWindowFixture.h"
 #include "support/TestRegistry.h"
 
 #include <QAbstractItemView>
@@ -44,9 +45,9 @@ void sendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButton button
 class TestFrmChild : public QObject {
     Q_OBJECT
 
-    QTemporaryDir home;
-    MessageBoxes::Script script;
-    std::unique_ptr<TFrmMain> main;
+    test::MainWindowFixture fx;
+    MessageBoxes::Script &script = fx.boxes;
+    std::unique_ptr<TFrmMain> &main = fx.main;
     TFrmChild *child = nullptr;
 
     Sheet &sheet() { return child->document().sheet(); }
@@ -69,28 +70,23 @@ class TestFrmChild : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-        qputenv("CALVEX_HOME", (home.path() + "/program").toUtf8());
-        MessageBoxes::setScript(&script);
+        fx.windowSize = {1280, 800};
+        QVERIFY(fx.setUp());
     }
-    void cleanupTestCase() { MessageBoxes::setScript(nullptr); }
+    void cleanupTestCase()
+    {
+        fx.tearDown();
+        fx.realBoxes();
+    }
     void init()
     {
-        script = MessageBoxes::Script();
-        main = std::make_unique<TFrmMain>();
-        main->resize(1280, 800);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-        child = main->NewDocument();
+        child = fx.restartWithDocument();
         QVERIFY(child);
     }
     void cleanup()
     {
         child = nullptr;
-        main->close();
-        main.reset();
+        fx.tearDown();
     }
 
     void newSheetLayout()

@@ -16,6 +16,7 @@
 #include "engine/sheet/RowKinds.h"
 #include "engine/sheet/SheetDocument.h"
 #include "grid/SheetGrid.h"
+#include "support/MainWindowFixture.h"
 #include "support/TestRegistry.h"
 
 #include <QApplication>
@@ -43,35 +44,29 @@ using namespace calvex;
 class TestFrmMain : public QObject {
     Q_OBJECT
 
-    QTemporaryDir home;
-    MessageBoxes::Script script;
-    std::unique_ptr<TFrmMain> main;
+    test::MainWindowFixture fx;
+    MessageBoxes::Script &script = fx.boxes;
+    std::unique_ptr<TFrmMain> &main = fx.main;
 
     bool enabled(const char *name) { return main->action(QString::fromLatin1(name))->isEnabled(); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-        qputenv("CALVEX_HOME", (home.path() + "/program").toUtf8());
-        QDir().mkpath(home.path() + "/program");
-        QFile ini(home.path() + "/program/ZorqConfig.ini");
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[ShortCut]\r\nAddRow=16468\r\nInsRow=0\r\n");
-        ini.close();
-        MessageBoxes::setScript(&script);
+        fx.windowSize = {1280, 800};
+        QVERIFY(fx.setUp());
+        // Every test starts from this configuration: the main window is started without restart().
+        QVERIFY(fx.writeBytes(configFilePath(), "[ShortCut]\r\nAddRow=16468\r\nInsRow=0\r\n"));
     }
-    void cleanupTestCase() { MessageBoxes::setScript(nullptr); }
+    void cleanupTestCase()
+    {
+        fx.tearDown();
+        fx.realBoxes();
+    }
     void init()
     {
         script = MessageBoxes::Script();
-        main = std::make_unique<TFrmMain>();
-        main->resize(1280, 800);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        QVERIFY(fx.startMain());
     }
     void cleanup()
     {
@@ -416,7 +411,7 @@ private Q_SLOTS:
 
     void desktopShortcutIsWritten()
     {
-        const QString path = home.path() + QStringLiteral("/Desktop/Calvex工程量计算稿V2.69.desktop");
+        const QString path = fx.home.path() + QStringLiteral("/Desktop/Calvex工程量计算稿V2.69.desktop");
         QFile::remove(path);
         main->action("MenShort")->trigger();
         QCOMPARE(script.texts, QStringList{QStringLiteral("新快捷方式“Calvex工程量计算稿V2.69”已创建至桌面。")});
