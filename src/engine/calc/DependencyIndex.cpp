@@ -258,6 +258,7 @@ void DependencyIndex::ensureFormulas()
         m_segmentIds.clear();
         m_segments.clear();
         m_segmentRows.clear();
+        m_freeSegmentIds.clear();
         m_suffixes.clear();
         m_longSegments.clear();
         m_sumRows.clear();
@@ -296,10 +297,17 @@ int DependencyIndex::segmentId(QStringView segment)
     const auto it = m_segmentIds.constFind(key);
     if (it != m_segmentIds.cend())
         return *it;
-    const int id = int(m_segments.size());
+    int id;
+    if (m_freeSegmentIds.empty()) {
+        id = int(m_segments.size());
+        m_segments.push_back(key);
+        m_segmentRows.emplace_back();
+    } else {
+        id = m_freeSegmentIds.back();
+        m_freeSegmentIds.pop_back();
+        m_segments[size_t(id)] = key;
+    }
     m_segmentIds.insert(key, id);
-    m_segments.push_back(key);
-    m_segmentRows.emplace_back();
     if (key.size() <= kMaxSuffixed) {
         for (qsizetype i = 0; i < key.size(); ++i)
             m_suffixes.insert({key.mid(i), id});
@@ -309,15 +317,35 @@ int DependencyIndex::segmentId(QStringView segment)
     return id;
 }
 
+// Forgets a segment no formula holds any more (summary rows rewrite their numbers on every
+// evaluation, so their old segments would otherwise pile up); its id is used again.
+void DependencyIndex::dropSegment(int id)
+{
+    QString &key = m_segments[size_t(id)];
+    m_segmentIds.remove(key);
+    if (key.size() <= kMaxSuffixed) {
+        for (qsizetype i = 0; i < key.size(); ++i)
+            m_suffixes.erase({key.mid(i), id});
+    } else {
+        m_longSegments.erase(std::find(m_longSegments.begin(), m_longSegments.end(), id));
+    }
+    key.clear();
+    m_freeSegmentIds.push_back(id);
+}
+
 // Adds the row under everything its formula holds, or takes it away again.
 void DependencyIndex::addFormula(int row, const QString &text, bool add)
 {
     for (const QStringView segment : segmentsOf(text)) {
-        std::vector<int> &rows = m_segmentRows[size_t(segmentId(segment))];
-        if (add)
+        const int id = segmentId(segment);
+        std::vector<int> &rows = m_segmentRows[size_t(id)];
+        if (add) {
             insertSorted(rows, row);
-        else
+        } else {
             eraseSorted(rows, row);
+            if (rows.empty())
+                dropSegment(id);
+        }
     }
     if (add)
         m_formulaRows.insert(row);

@@ -45,6 +45,9 @@ public:
     // stood at `since`, and the sheet's structure has not changed either.
     bool unchangedSince(int first, int last, quint64 since) const;
 
+    // Distinct segments of the formulas as last indexed (what the formula index holds).
+    size_t segmentCount() const { return m_segmentIds.size(); }
+
     // Whether a formula uses the name, decided on the formula's text alone.
     static bool uses(const QString &formula, const QString &name);
 
@@ -58,6 +61,7 @@ private:
     void setFormula(int row, const QString &text);
     void addFormula(int row, const QString &text, bool add);
     int segmentId(QStringView segment);
+    void dropSegment(int id);
 
     void stamp(int row);
 
@@ -83,6 +87,7 @@ private:
     QHash<QString, int> m_segmentIds;           // distinct segment -> id
     std::vector<QString> m_segments;            // id -> segment
     std::vector<std::vector<int>> m_segmentRows; // id -> rows whose formula has it, ascending
+    std::vector<int> m_freeSegmentIds;          // ids of dropped segments, to be used again
     std::set<std::pair<QString, int>> m_suffixes; // (suffix, id) of every segment up to kMaxSuffixed long
     std::vector<int> m_longSegments;            // ids of longer segments, searched one by one
     std::set<int> m_sumRows;                    // rows whose formula contains "SUM("

@@ -4,6 +4,7 @@
 #include "support/TestRegistry.h"
 
 #include "CalcFixture.h"
+#include "engine/calc/DependencyIndex.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -195,6 +196,24 @@ private Q_SLOTS:
                 QCOMPARE(f.calc.ExpandFunctions(QStringLiteral("SUM(%1)").arg(x), 1), scanSum(f.s, x));
             }
         }
+    }
+
+    // A summary row rewrites its numbers on every evaluation: the index keeps what the formulas hold
+    // now, not every number they ever held.
+    void rewrittenFormulasDoNotPileUp()
+    {
+        Sheet sheet;
+        sheet.setColCount(12);
+        sheet.setRowCount(4);
+        DependencyIndex index(sheet);
+        sheet.setText(Col::Formula, 2, QStringLiteral("长度*2"));
+        for (int i = 0; i < 2000; ++i) {
+            sheet.setText(Col::Formula, 1, QStringLiteral("SUB\n一层=%1.%2\n二层=%3").arg(i).arg(i * 7).arg(i * 13));
+            QCOMPARE(index.rowsUsing(QStringLiteral("长度")), std::vector<int>{2});
+        }
+        QCOMPARE(index.rowsUsing(QStringLiteral("1999")), std::vector<int>{1});
+        QCOMPARE(index.rowsUsing(QStringLiteral("1998")), std::vector<int>{});
+        QVERIFY2(index.segmentCount() < 10, qPrintable(QString::number(index.segmentCount())));
     }
 };
 
