@@ -8,13 +8,7 @@ namespace calvex {
 
 void TZcByteWriter::header(quint16 id, quint32 length)
 {
-    u16(id);
-    if (length >= 0xFFFF) {
-        u16(0xFFFF);
-        u32(length);
-    } else {
-        u16(quint16(length));
-    }
+    putHeader(grow(headerSize(length)), id, length);
 }
 
 void TZcByteWriter::f64(double v)
@@ -34,10 +28,7 @@ void TZcByteWriter::extended(long double v)
 
 void TZcByteWriter::text16(const QString &text)
 {
-    const qsizetype n = text.size();
-    char *p = grow(2 + 2 * n);
-    qToLittleEndian(quint16(n), p);
-    qToLittleEndian<quint16>(text.utf16(), n, p + 2);
+    putText16(grow(2 + 2 * text.size()), text);
 }
 
 void TZcByteWriter::text8(const QString &text)

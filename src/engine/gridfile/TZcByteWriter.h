@@ -42,6 +42,27 @@ public:
     qsizetype size() const { return m_out.size(); }
     QByteArray &buffer() { return m_out; }
 
+    // Writers that lay out a whole record in room taken by grow(): the header at `p`, returning the
+    // position after it; a text16 at `p`, returning the position after it.
+    static char *putHeader(char *p, quint16 id, quint32 length)
+    {
+        qToLittleEndian(id, p);
+        if (length >= 0xFFFF) {
+            qToLittleEndian(quint16(0xFFFF), p + 2);
+            qToLittleEndian(length, p + 4);
+            return p + 8;
+        }
+        qToLittleEndian(quint16(length), p + 2);
+        return p + 4;
+    }
+    static char *putText16(char *p, const QString &text)
+    {
+        const qsizetype n = text.size();
+        qToLittleEndian(quint16(n), p);
+        qToLittleEndian<quint16>(text.utf16(), n, p + 2);
+        return p + 2 + 2 * n;
+    }
+
     // Length of the header that `header` writes for a payload of this length.
     static int headerSize(quint32 length) { return length >= 0xFFFF ? 8 : 4; }
     // Payload bytes of a text written by text16.

@@ -1,5 +1,8 @@
 #include "engine/gridfile/TZcCellRecord.h"
 
+#include <QtEndian>
+#include <cstring>
+
 namespace calvex {
 
 int TZcCellRecord::valueKind() const
@@ -25,25 +28,30 @@ void TZcCellRecord::write(TZcByteWriter &w) const
     case TZcId::Boolean: value = 1; break;
     default: break;
     }
-    w.header(id, 12 + value);
-    w.i32(row);
-    w.i32(col);
-    w.u16(style);
-    w.u16(cellType & 0x7F);
+    // The whole record is laid out in room taken once: a large sheet writes a million of them.
+    const quint32 length = 12 + value;
+    char *p = w.grow(TZcByteWriter::headerSize(length) + qsizetype(length));
+    p = TZcByteWriter::putHeader(p, id, length);
+    qToLittleEndian(quint32(row), p);
+    qToLittleEndian(quint32(col), p + 4);
+    qToLittleEndian(style, p + 8);
+    qToLittleEndian(quint16(cellType & 0x7F), p + 10);
+    p += 12;
     switch (id) {
-    case TZcId::Number: w.extended(number); break;
-    case TZcId::LabelSST: case TZcId::Integer: w.i32(index); break;
-    case TZcId::Label: w.text16(text); break;
-    case TZcId::Boolean: w.u8(boolean ? 1 : 0); break;
+    case TZcId::Number: encodeExtended(number, reinterpret_cast<uchar *>(p)); break;
+    case TZcId::LabelSST: case TZcId::Integer: qToLittleEndian(quint32(index), p); break;
+    case TZcId::Label: TZcByteWriter::putText16(p, text); break;
+    case TZcId::Boolean: *p = char(boolean ? 1 : 0); break;
     case TZcId::Formula:
-        w.u16(resultKind);
+        qToLittleEndian(resultKind, p);
+        std::memset(p + 2, 0, 14);
         switch (resultKind) {
-        case NumberResult: w.extended(number); w.zeros(4); break;
-        case TextResult: w.i32(index); w.zeros(10); break;
-        case BooleanResult: w.u8(boolean ? 1 : 0); w.zeros(13); break;
-        default: w.zeros(14);
+        case NumberResult: encodeExtended(number, reinterpret_cast<uchar *>(p + 2)); break;
+        case TextResult: qToLittleEndian(quint32(index), p + 2); break;
+        case BooleanResult: p[2] = char(boolean ? 1 : 0); break;
+        default: break;
         }
-        w.text16(text);
+        TZcByteWriter::putText16(p + 16, text);
         break;
     default: break;
     }

@@ -154,8 +154,10 @@ void TZcGridFile::buildSheet(TZcWorkbook &book, bool includeFixed) const
     size_t cellSlots = 0;
     for (int r = r0; r < rowCount; ++r)
         cellSlots += s.row(r).cells.size();
-    ws.cells.reserve(cellSlots);
-    g.strings.reserve(qsizetype(cellSlots));
+    // Cell records go straight into their encoded form; most take 20 bytes. The string table
+    // grows as texts are met: a draft repeats most of its texts.
+    ws.cellBytes.reserve(qsizetype(cellSlots) * 20);
+    TZcByteWriter cellWriter(ws.cellBytes);
     for (int r = r0; r < rowCount; ++r) {
         const Row &row = s.row(r);
         // Row records carry 16-bit row numbers: rows past 65535 keep the default height rather
@@ -283,7 +285,7 @@ void TZcGridFile::buildSheet(TZcWorkbook &book, bool includeFixed) const
             default:
                 continue; // a kind the format has no record for
             }
-            ws.cells.push_back(std::move(rec));
+            rec.write(cellWriter);
         }
     }
 
@@ -414,7 +416,12 @@ QByteArray TZcGridFile::SaveToBytes(bool includeFixed)
         m_error = e.message();
         return {};
     }
+    // One buffer for the whole stream; the string table and the small records fit in the slack.
+    qsizetype expected = 1 << 16;
+    for (const TZcWorkSheet &ws : book.sheets)
+        expected += ws.cellBytes.size() + qsizetype(ws.rows.size()) * 24;
     QByteArray out;
+    out.reserve(expected);
     TZcByteWriter w(out);
     book.write(w);
     return out;
@@ -581,66 +588,83 @@ void TZcGridFile::applySheet(const TZcWorkbook &book, int sheetIndex)
         row.flags = r.rowFlags;
     }
 
-    // 6. Cells.
-    for (const TZcCellRecord &c : ws.cells) {
-        if (!s.isValid(c.col, c.row))
+    // 6. Cells, a run of records of one row at a time: the row's cells are sized once for the
+    // run, as the records one by one would leave them.
+    std::vector<TZcCellRecord> run;
+    for (size_t i = 0; i < ws.cells.size();) {
+        const qint32 row = TZcCellRecord::rowOf(ws.cells[i]);
+        run.clear();
+        int lastCol = -1;
+        for (; i < ws.cells.size() && TZcCellRecord::rowOf(ws.cells[i]) == row; ++i) {
+            TZcCellRecord c = TZcCellRecord::read(ws.cells[i], ws.cells[i].version);
+            if (!s.isValid(c.col, c.row))
+                continue;
+            lastCol = std::max(lastCol, int(c.col));
+            run.push_back(std::move(c));
+        }
+        if (run.empty())
             continue;
-        Cell &cell = s.cellRef(c.col, c.row);
-        if (c.version >= 0x0700 && c.cellType != 0 && knownCellType(c.cellType))
-            cell.type = CellType(c.cellType);
-        int kind = c.valueKind();
-        if (c.version < 0x0700 && c.id != TZcId::Label)
-            kind = 0; // old sheets carry values only in inline labels
-        if (kind == 2 || kind == 0) {
-            cell.text = kind == 0 ? QString() : (c.id == TZcId::Label ? c.text : g.strings.at(c.index));
-            if (cell.extras) {
-                cell.extras->valueKind = 2;
-                cell.extras->valueText.clear();
-                cell.extras->gridFormula.clear();
-                cell.extras->resultKind = 0;
-            }
-        } else {
-            CellExtras &e = cell.ensureExtras();
-            e.valueKind = quint8(kind);
-            e.gridFormula.clear();
-            e.resultKind = 0;
-            switch (kind) {
-            case 1:
-                e.number = c.number;
-                cell.text = numberText(c.number);
-                break;
-            case 4:
-                e.number = c.index;
-                cell.text = QString::number(c.index);
-                break;
-            case 5:
-                e.number = c.boolean ? 1 : 0;
-                cell.text = booleanText(c.boolean);
-                break;
-            case 3:
-                e.gridFormula = c.text;
-                e.resultKind = quint8(c.resultKind <= 3 ? c.resultKind : 0);
-                e.number = 0;
-                if (e.resultKind == TZcCellRecord::NumberResult) {
+        std::vector<Cell> &cells = s.rowRef(row).cells;
+        if (size_t(lastCol) >= cells.size())
+            cells.resize(size_t(lastCol) + 1);
+        for (const TZcCellRecord &c : run) {
+            Cell &cell = cells[size_t(c.col)];
+            if (c.version >= 0x0700 && c.cellType != 0 && knownCellType(c.cellType))
+                cell.type = CellType(c.cellType);
+            int kind = c.valueKind();
+            if (c.version < 0x0700 && c.id != TZcId::Label)
+                kind = 0; // old sheets carry values only in inline labels
+            if (kind == 2 || kind == 0) {
+                cell.text = kind == 0 ? QString() : (c.id == TZcId::Label ? c.text : g.strings.at(c.index));
+                if (cell.extras) {
+                    cell.extras->valueKind = 2;
+                    cell.extras->valueText.clear();
+                    cell.extras->gridFormula.clear();
+                    cell.extras->resultKind = 0;
+                }
+            } else {
+                CellExtras &e = cell.ensureExtras();
+                e.valueKind = quint8(kind);
+                e.gridFormula.clear();
+                e.resultKind = 0;
+                switch (kind) {
+                case 1:
                     e.number = c.number;
                     cell.text = numberText(c.number);
-                } else if (e.resultKind == TZcCellRecord::TextResult) {
-                    cell.text = g.strings.at(c.index);
-                } else if (e.resultKind == TZcCellRecord::BooleanResult) {
+                    break;
+                case 4:
+                    e.number = c.index;
+                    cell.text = QString::number(c.index);
+                    break;
+                case 5:
                     e.number = c.boolean ? 1 : 0;
                     cell.text = booleanText(c.boolean);
-                } else {
-                    cell.text.clear();
+                    break;
+                case 3:
+                    e.gridFormula = c.text;
+                    e.resultKind = quint8(c.resultKind <= 3 ? c.resultKind : 0);
+                    e.number = 0;
+                    if (e.resultKind == TZcCellRecord::NumberResult) {
+                        e.number = c.number;
+                        cell.text = numberText(c.number);
+                    } else if (e.resultKind == TZcCellRecord::TextResult) {
+                        cell.text = g.strings.at(c.index);
+                    } else if (e.resultKind == TZcCellRecord::BooleanResult) {
+                        e.number = c.boolean ? 1 : 0;
+                        cell.text = booleanText(c.boolean);
+                    } else {
+                        cell.text.clear();
+                    }
+                    break;
+                default:
+                    break;
                 }
-                break;
-            default:
-                break;
+                e.valueText = cell.text;
             }
-            e.valueText = cell.text;
+            if (c.style != 0)
+                if (const quint32 id = styleId(c.style))
+                    cell.style = id;
         }
-        if (c.style != 0)
-            if (const quint32 id = styleId(c.style))
-                cell.style = id;
     }
 
     // 7. Merged ranges, kept inside the grid.

@@ -66,8 +66,9 @@ qint32 TZcShareStrList::add(const QString &text)
 void TZcShareStrList::write(TZcByteWriter &w) const
 {
     for (const QString &s : m_list) {
-        w.header(TZcId::ShareString, TZcByteWriter::text16Size(s));
-        w.text16(s);
+        const quint32 length = TZcByteWriter::text16Size(s);
+        char *p = w.grow(TZcByteWriter::headerSize(length) + qsizetype(length));
+        TZcByteWriter::putText16(TZcByteWriter::putHeader(p, TZcId::ShareString, length), s);
     }
 }
 

@@ -15,7 +15,7 @@ void TZcWorkSheet::read(TZcReader &reader, const TZcLimits &limits)
         case TZcId::Integer: case TZcId::Formula: case TZcId::LabelSST: case TZcId::Blank:
         case TZcId::Number: case TZcId::Label: case TZcId::Boolean:
             r.version = version;
-            cells.push_back(TZcCellRecord::read(r, version));
+            cells.push_back(std::move(r));
             break;
         case TZcId::ColInfo: {
             const TZcColInfoRecord c = TZcColInfoRecord::read(r);
@@ -102,8 +102,7 @@ void TZcWorkSheet::write(TZcByteWriter &w) const
     }
     for (const auto &r : rows)
         r.write(w);
-    for (const auto &c : cells)
-        c.write(w);
+    w.bytes(cellBytes);
     (merged ? *merged : TZcMergedCellsRecord()).write(w);
     for (const auto *list : {&tags, &hints, &postils})
         for (const auto &r : *list)

@@ -39,7 +39,12 @@ public:
     std::optional<TZcPageSetupRecord> pageSetup;
     std::vector<TZcColInfoRecord> columns;
     std::vector<TZcRowRecord> rows;
-    std::vector<TZcCellRecord> cells;
+    // Cell records, kept compact because a large sheet has a million of them. Read: the records
+    // as they came, their version set to the sheet's (payloads share the bytes read, which must
+    // outlive them), decoded by TZcCellRecord::read when the sheet is applied. Written: cellBytes,
+    // the records already encoded by TZcCellRecord::write, in order.
+    std::vector<TZcDataRecord> cells;
+    QByteArray cellBytes;
     std::optional<TZcMergedCellsRecord> merged;
     std::vector<TZcCellTextRecord> tags, hints, postils;
     std::vector<TZcCheckBoxDataRecord> checkBoxes;
