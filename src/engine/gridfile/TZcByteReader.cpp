@@ -7,7 +7,7 @@
 
 namespace calvex {
 
-quint32 TZcByteReader::u32(quint32 at) const
+quint32 TZcByteReader::u32Cut(quint32 at) const
 {
     return quint32(byteAt(at)) | (quint32(byteAt(at + 1)) << 8) | (quint32(byteAt(at + 2)) << 16)
         | (quint32(byteAt(at + 3)) << 24);

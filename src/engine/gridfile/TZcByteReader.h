@@ -6,6 +6,7 @@
 // whose count runs past the payload is cut there.
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
 
 namespace calvex {
 
@@ -15,8 +16,18 @@ public:
 
     quint32 length() const { return m_length; }
     quint8 u8(quint32 at) const { return byteAt(at); }
-    quint16 u16(quint32 at) const { return quint16(byteAt(at) | (byteAt(at + 1) << 8)); }
-    quint32 u32(quint32 at) const;
+    quint16 u16(quint32 at) const
+    {
+        if (whole(at, 2))
+            return qFromLittleEndian<quint16>(m_data.constData() + at);
+        return quint16(byteAt(at) | (byteAt(at + 1) << 8));
+    }
+    quint32 u32(quint32 at) const
+    {
+        if (whole(at, 4))
+            return qFromLittleEndian<quint32>(m_data.constData() + at);
+        return u32Cut(at);
+    }
     qint32 i32(quint32 at) const { return qint32(u32(at)); }
     double f64(quint32 at) const;
     long double extended(quint32 at) const;
@@ -31,6 +42,12 @@ public:
     QByteArray bytes(quint32 at, quint32 count) const;
 
 private:
+    // The `count` bytes from `at` are all present and inside the announced length.
+    bool whole(quint32 at, quint32 count) const
+    {
+        return quint64(at) + count <= m_length && qint64(at) + count <= m_data.size();
+    }
+    quint32 u32Cut(quint32 at) const;
     quint8 byteAt(quint32 at) const
     {
         return at < m_length && qsizetype(at) < m_data.size() ? quint8(m_data[qsizetype(at)]) : 0;

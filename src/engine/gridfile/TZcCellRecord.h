@@ -31,12 +31,6 @@ struct TZcCellRecord {
     int valueKind() const;
     void write(TZcByteWriter &w) const;
     static TZcCellRecord read(const TZcDataRecord &r, quint16 sheetVersion);
-    // The row of a read record (its version set to the sheet's), as read() gives it.
-    static qint32 rowOf(const TZcDataRecord &r)
-    {
-        const TZcByteReader p = r.reader();
-        return r.version < 0x0700 ? qint32(p.u16(0)) : p.i32(0);
-    }
 };
 
 } // namespace calvex

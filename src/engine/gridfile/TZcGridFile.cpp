@@ -591,16 +591,24 @@ void TZcGridFile::applySheet(const TZcWorkbook &book, int sheetIndex)
     // 6. Cells, a run of records of one row at a time: the row's cells are sized once for the
     // run, as the records one by one would leave them.
     std::vector<TZcCellRecord> run;
-    for (size_t i = 0; i < ws.cells.size();) {
-        const qint32 row = TZcCellRecord::rowOf(ws.cells[i]);
+    const size_t cellCount = ws.cellsAt.size();
+    TZcCellRecord next;
+    if (cellCount > 0)
+        next = ws.cell(0);
+    for (size_t i = 0; i < cellCount;) {
+        const qint32 row = next.row;
         run.clear();
         int lastCol = -1;
-        for (; i < ws.cells.size() && TZcCellRecord::rowOf(ws.cells[i]) == row; ++i) {
-            TZcCellRecord c = TZcCellRecord::read(ws.cells[i], ws.cells[i].version);
-            if (!s.isValid(c.col, c.row))
-                continue;
-            lastCol = std::max(lastCol, int(c.col));
-            run.push_back(std::move(c));
+        for (;;) {
+            if (s.isValid(next.col, next.row)) {
+                lastCol = std::max(lastCol, int(next.col));
+                run.push_back(std::move(next));
+            }
+            if (++i == cellCount)
+                break;
+            next = ws.cell(i); // the first of the next run when its row differs
+            if (next.row != row)
+                break;
         }
         if (run.empty())
             continue;

@@ -19,6 +19,7 @@ public:
     // The next record; throws TZcError.
     TZcDataRecord next();
     qsizetype position() const { return m_pos; }
+    const QByteArray &data() const { return m_data; }
 
 private:
     const QByteArray &m_data;

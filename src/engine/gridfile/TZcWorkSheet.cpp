@@ -6,16 +6,16 @@ namespace calvex {
 
 void TZcWorkSheet::read(TZcReader &reader, const TZcLimits &limits)
 {
-    const quint16 version = bof.version;
+    m_read = &reader.data();
     for (;;) {
+        const qsizetype at = reader.position();
         TZcDataRecord r = reader.next();
         switch (r.id) {
         case TZcId::EndOfFile:
             return;
         case TZcId::Integer: case TZcId::Formula: case TZcId::LabelSST: case TZcId::Blank:
         case TZcId::Number: case TZcId::Label: case TZcId::Boolean:
-            r.version = version;
-            cells.push_back(std::move(r));
+            cellsAt.push_back(at);
             break;
         case TZcId::ColInfo: {
             const TZcColInfoRecord c = TZcColInfoRecord::read(r);
@@ -66,6 +66,14 @@ void TZcWorkSheet::read(TZcReader &reader, const TZcLimits &limits)
             break; // unknown records, and 0x2001, are dropped
         }
     }
+}
+
+TZcCellRecord TZcWorkSheet::cell(size_t i) const
+{
+    // The record was framed once while reading; framing it again gives the same record.
+    TZcDataRecord r = TZcReader(*m_read, cellsAt[i]).next();
+    r.version = bof.version;
+    return TZcCellRecord::read(r, bof.version);
 }
 
 void TZcWorkSheet::write(TZcByteWriter &w) const

@@ -39,11 +39,11 @@ public:
     std::optional<TZcPageSetupRecord> pageSetup;
     std::vector<TZcColInfoRecord> columns;
     std::vector<TZcRowRecord> rows;
-    // Cell records, kept compact because a large sheet has a million of them. Read: the records
-    // as they came, their version set to the sheet's (payloads share the bytes read, which must
-    // outlive them), decoded by TZcCellRecord::read when the sheet is applied. Written: cellBytes,
-    // the records already encoded by TZcCellRecord::write, in order.
-    std::vector<TZcDataRecord> cells;
+    // Cell records, kept compact because a large sheet has a million of them. Read: where each
+    // record starts in the bytes read (which must outlive the sheet); cell() frames it again and
+    // decodes it with the sheet's version when the sheet is applied. Written: cellBytes, the
+    // records already encoded by TZcCellRecord::write, in order.
+    std::vector<qsizetype> cellsAt;
     QByteArray cellBytes;
     std::optional<TZcMergedCellsRecord> merged;
     std::vector<TZcCellTextRecord> tags, hints, postils;
@@ -62,6 +62,12 @@ public:
     // Writes the whole substream, BOF to EOF. Column entries are written as runs of adjacent
     // columns with equal settings.
     void write(TZcByteWriter &w) const;
+
+    // Read cell record i, decoded.
+    TZcCellRecord cell(size_t i) const;
+
+private:
+    const QByteArray *m_read = nullptr;
 };
 
 } // namespace calvex

@@ -65,7 +65,7 @@ QString TZcWorkbook::read(const QByteArray &data, qsizetype start, const TZcLimi
                 sheets.emplace_back();
                 sheets.back().bof = bof;
                 if (sheets.size() == 1)
-                    sheets.back().cells.reserve(cellCount);
+                    sheets.back().cellsAt.reserve(cellCount);
                 sheets.back().read(reader, limits);
                 break;
             case TZcId::ChartStream:

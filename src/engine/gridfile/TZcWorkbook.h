@@ -20,7 +20,8 @@ public:
 
     void write(TZcByteWriter &w) const;
     // Reads from `data` at `start`. Returns the reader's message, empty when the stream was read to
-    // its end-of-stream record. `*end` receives the offset after the last byte read.
+    // its end-of-stream record. `*end` receives the offset after the last byte read. `data` must
+    // outlive the workbook: its sheets find their cell records there.
     QString read(const QByteArray &data, qsizetype start = 0, const TZcLimits &limits = {},
                  qsizetype *end = nullptr);
 };
