@@ -142,23 +142,27 @@ QByteArray ExcelExport::csv(const Sheet &grid, int lastRow)
 {
     // The byte-order mark tells spreadsheet programs on Windows that the text is UTF-8 (without it
     // they read it in the local code page and show mojibake).
-    QString out = QStringLiteral("\uFEFF");
+    QByteArray out("\xEF\xBB\xBF");
+    // Encoded a line at a time: the text of a large sheet is never held twice over.
+    QString line;
     for (int r = 0; r <= lastRow && r < grid.rowCount(); ++r) {
+        line.resize(0); // keeps its room for the next line
         for (int c = 0; c < grid.colCount(); ++c) {
             if (c > 0)
-                out += u',';
+                line += u',';
             const QString text = grid.text(c, r);
             if (text.contains(u',') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r')) {
                 QString quoted = text;
                 quoted.replace(u'"', QLatin1String("\"\""));
-                out += u'"' + quoted + u'"';
+                line += u'"' + quoted + u'"';
             } else {
-                out += text;
+                line += text;
             }
         }
-        out += QLatin1String("\r\n");
+        line += QLatin1String("\r\n");
+        out += line.toUtf8();
     }
-    return out.toUtf8();
+    return out;
 }
 
 } // namespace calvex

@@ -80,6 +80,10 @@ public:
             auto it = m_plainCache.find(cacheKey);
             if (it != m_plainCache.end())
                 return it->second;
+        } else {
+            auto it = m_numberCache.constFind({cacheKey, numberFormat});
+            if (it != m_numberCache.constEnd())
+                return *it;
         }
         const CellStyle &style = key == kDefaultStyleKey ? m_sheet.defaultStyle() : m_sheet.styles().style(key);
         ExcelFormat f;
@@ -99,6 +103,8 @@ public:
         const int index = intern(f);
         if (numberFormat.isEmpty())
             m_plainCache.emplace(cacheKey, index);
+        else
+            m_numberCache.insert({cacheKey, numberFormat}, index);
         return index;
     }
 
@@ -144,6 +150,7 @@ private:
     WorksheetContent &m_content;
     QHash<QString, int> m_formatIndex;
     std::unordered_map<quint64, int> m_plainCache;
+    QHash<std::pair<quint64, QString>, int> m_numberCache; // quantities repeat a few formats
 };
 
 } // namespace
@@ -243,6 +250,7 @@ WorksheetContent WorksheetContent::fromSheet(const Sheet &sheet, const QString &
         const bool rowStyled = sheet.row(r).style != 0;
         const int last = rowStyled ? cols : std::min(cols, int(cells.size()));
         int tallest = 1;
+        row.cells.reserve(size_t(std::max(last, 0)));
         for (int c = 0; c < last; ++c) {
             const Cell *cell = c < int(cells.size()) ? &cells[size_t(c)] : nullptr;
             const quint32 key = cell && cell->style ? cell->style : builder.rowOrColumnKey(c, r);

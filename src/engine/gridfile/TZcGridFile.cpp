@@ -891,11 +891,17 @@ TZcLoadResult TZcGridFile::LoadFromStream(QIODevice &stream, bool /*recalculate*
         return {TZcLoadResult::Failed, stream.errorString()};
     const qint64 start = stream.pos();
     const QByteArray data = stream.readAll();
-    TZcWorkbook book;
     qsizetype end = 0;
-    const QString message = book.read(data, 0, m_limits, &end);
+    const TZcLoadResult result = LoadFromStreamBytes(data, &end);
     if (!stream.isSequential())
         stream.seek(start + end);
+    return result;
+}
+
+TZcLoadResult TZcGridFile::LoadFromStreamBytes(const QByteArray &data, qsizetype *end)
+{
+    TZcWorkbook book;
+    const QString message = book.read(data, 0, m_limits, end);
     m_sheet.beginUpdate();
     resetGrid();
     applySheet(book, 0);

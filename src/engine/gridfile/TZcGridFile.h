@@ -48,6 +48,9 @@ public:
     TZcLoadResult LoadFromFile(const QString &fileName, int sheetIndex = 0, bool recalculate = false);
     TZcLoadResult LoadFromStream(QIODevice &stream, bool recalculate = false);
     TZcLoadResult LoadFromBytes(const QByteArray &data, int sheetIndex = 0);
+    // As LoadFromStream, from a stream already in memory (a sheet copied through the record
+    // stream); `*end` receives the offset after the last record read.
+    TZcLoadResult LoadFromStreamBytes(const QByteArray &data, qsizetype *end = nullptr);
 
     void setLimits(const TZcLimits &limits) { m_limits = limits; }
 

@@ -6,7 +6,6 @@
 #include "engine/sheet/Sheet.h"
 #include "engine/sheet/SheetHost.h"
 
-#include <QBuffer>
 #include <QRegularExpression>
 #include <functional>
 
@@ -32,16 +31,14 @@ QStringList lines(const QString &text)
 // Step 2: the whole sheet into the report grid through the record stream.
 bool copySheet(Sheet &sheet, Sheet &printGrid, QString *message)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
     TZcGridFile out(sheet);
-    if (!out.SaveToStream(buffer, true)) {
+    const QByteArray stream = out.SaveToBytes(true);
+    if (stream.isEmpty()) {
         *message = out.errorString();
         return false;
     }
-    buffer.seek(0);
     TZcGridFile in(printGrid);
-    const TZcLoadResult result = in.LoadFromStream(buffer, false);
+    const TZcLoadResult result = in.LoadFromStreamBytes(stream);
     if (!result.ok()) {
         *message = result.message;
         return false;
