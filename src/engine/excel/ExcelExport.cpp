@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace calvex {
 
@@ -57,7 +58,8 @@ void ExcelExport::finishPrintGrid(Sheet &g, int lastRow)
     // them: the cell's own, the row's, the column's, the sheet's, the default.
     const auto wraps = [](int col) { return col == Col::Name || col == Col::Part || col == Col::Formula; };
     QHash<quint64, quint32> bordered; // (shown style id (0 = the default style), wrap) -> finished style id
-    for (int r = 1; r < g.rowCount(); ++r)
+    for (int r = 1; r < g.rowCount(); ++r) {
+        g.rowRef(r).cells.reserve(size_t(g.colCount())); // every cell gains a style: room for all at once
         for (int c = 1; c < g.colCount(); ++c) {
             quint32 shown = g.cellStyleId(c, r);
             if (!shown)
@@ -84,6 +86,7 @@ void ExcelExport::finishPrintGrid(Sheet &g, int lastRow)
             }
             g.setCellStyleId(c, r, *it);
         }
+    }
     if (g.colCount() > Col::Kind)
         g.deleteColumns(Col::Kind, 1);
     g.endUpdate();
@@ -150,8 +153,14 @@ QByteArray ExcelExport::csv(const Sheet &grid, int lastRow)
         for (int c = 0; c < grid.colCount(); ++c) {
             if (c > 0)
                 line += u',';
-            const QString text = grid.text(c, r);
-            if (text.contains(u',') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r')) {
+            const Cell *cell = grid.cell(c, r);
+            if (!cell)
+                continue;
+            const QString &text = cell->text;
+            const bool quote = std::any_of(text.cbegin(), text.cend(), [](QChar ch) {
+                return ch == u',' || ch == u'"' || ch == u'\n' || ch == u'\r';
+            });
+            if (quote) {
                 QString quoted = text;
                 quoted.replace(u'"', QLatin1String("\"\""));
                 line += u'"' + quoted + u'"';

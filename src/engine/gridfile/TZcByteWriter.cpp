@@ -1,5 +1,6 @@
 #include "engine/gridfile/TZcByteWriter.h"
 
+#include <QIODevice>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,6 +10,38 @@ namespace calvex {
 void TZcByteWriter::header(quint16 id, quint32 length)
 {
     putHeader(grow(headerSize(length)), id, length);
+}
+
+void TZcByteWriter::bytes(const QByteArray &data)
+{
+    constexpr qsizetype kDirect = 1 << 16; // smaller blocks are cheaper copied than written apart
+    if (m_sink && data.size() >= kDirect) {
+        if (flush())
+            send(data.constData(), data.size());
+        return;
+    }
+    m_out.append(data);
+}
+
+bool TZcByteWriter::flush()
+{
+    if (!m_sink || m_failed)
+        return !m_failed;
+    const bool sent = send(m_out.constData(), m_out.size());
+    m_out.resize(0); // keeps its room for what follows
+    return sent;
+}
+
+bool TZcByteWriter::send(const char *data, qsizetype size)
+{
+    for (qsizetype done = 0; done < size && !m_failed;) {
+        const qint64 n = m_sink->write(data + done, size - done);
+        if (n <= 0)
+            m_failed = true;
+        else
+            done += qsizetype(n);
+    }
+    return !m_failed;
 }
 
 void TZcByteWriter::f64(double v)

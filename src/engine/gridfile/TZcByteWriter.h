@@ -10,11 +10,18 @@
 #include <QtEndian>
 #include <cstring>
 
+class QIODevice;
+
 namespace calvex {
 
 class TZcByteWriter {
 public:
     explicit TZcByteWriter(QByteArray &out) : m_out(out) {}
+    // With a sink, large blocks given to bytes() and whatever flush() finds buffered go on to the
+    // device: a stream written to a file never holds its bulk twice. failed(): the device refused.
+    TZcByteWriter(QByteArray &out, QIODevice *sink) : m_out(out), m_sink(sink) {}
+    bool flush();
+    bool failed() const { return m_failed; }
 
     void header(quint16 id, quint32 length);
     void u8(quint8 v) { *grow(1) = char(v); }
@@ -30,7 +37,7 @@ public:
     void text8(const QString &text);
     // Exactly `units` UTF-16 units: the text, padded with zero units (cut when longer).
     void fixedText(const QString &text, int units);
-    void bytes(const QByteArray &data) { m_out.append(data); }
+    void bytes(const QByteArray &data);
     // Room for `count` more bytes at the end of the buffer.
     char *grow(qsizetype count)
     {
@@ -69,7 +76,11 @@ public:
     static quint32 text16Size(const QString &text) { return 2 + 2 * quint32(text.size()); }
 
 private:
+    bool send(const char *data, qsizetype size);
+
     QByteArray &m_out;
+    QIODevice *m_sink = nullptr;
+    bool m_failed = false;
 };
 
 // The 10-byte extended form of a number, and back. Exact for every long double of the x87 format;

@@ -406,16 +406,23 @@ void TZcGridFile::buildSheet(TZcWorkbook &book, bool includeFixed) const
     }
 }
 
-QByteArray TZcGridFile::SaveToBytes(bool includeFixed)
+bool TZcGridFile::build(TZcWorkbook &book, bool includeFixed)
 {
     m_error.clear();
-    TZcWorkbook book;
     try {
         buildSheet(book, includeFixed);
     } catch (const TZcError &e) {
         m_error = e.message();
-        return {};
+        return false;
     }
+    return true;
+}
+
+QByteArray TZcGridFile::SaveToBytes(bool includeFixed)
+{
+    TZcWorkbook book;
+    if (!build(book, includeFixed))
+        return {};
     // One buffer for the whole stream; the string table and the small records fit in the slack.
     qsizetype expected = 1 << 16;
     for (const TZcWorkSheet &ws : book.sheets)
@@ -429,36 +436,39 @@ QByteArray TZcGridFile::SaveToBytes(bool includeFixed)
 
 bool TZcGridFile::SaveToStream(QIODevice &stream, bool includeFixed)
 {
-    const QByteArray bytes = SaveToBytes(includeFixed);
-    if (bytes.isEmpty())
+    TZcWorkbook book;
+    if (!build(book, includeFixed))
         return false;
     if (!stream.isWritable()) {
         m_error = QStringLiteral("无法写入: %1").arg(stream.errorString());
         return false;
     }
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = stream.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) {
-            m_error = stream.errorString();
-            return false;
-        }
-        done += qsizetype(n);
+    QByteArray buffer;
+    TZcByteWriter w(buffer, &stream);
+    book.write(w);
+    if (!w.flush()) {
+        m_error = stream.errorString();
+        return false;
     }
     return true;
 }
 
 bool TZcGridFile::SaveToFile(const QString &fileName, bool includeFixed)
 {
-    const QByteArray bytes = SaveToBytes(includeFixed);
-    if (bytes.isEmpty())
+    // The records are built before the file is opened: a sheet that cannot be saved leaves the
+    // file as it was.
+    TZcWorkbook book;
+    if (!build(book, includeFixed))
         return false;
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         m_error = FileErrorText::writeFailed(fileName, &file);
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    QByteArray buffer;
+    TZcByteWriter w(buffer, &file);
+    book.write(w);
+    if (!w.flush() || !file.flush()) {
         m_error = FileErrorText::writeFailed(fileName, &file);
         return false;
     }

@@ -63,6 +63,8 @@ public:
     static QString booleanText(bool value);
 
 private:
+    // Fills `book` from the sheet; false with the reason in m_error when the sheet cannot be saved.
+    bool build(TZcWorkbook &book, bool includeFixed);
     void clearValues();
     void resetGrid();
 
