@@ -16,6 +16,21 @@ using namespace calvex::test;
 
 namespace {
 
+// A device that accepts at most 1000 bytes per write.
+class Trickle : public QIODevice {
+public:
+    QByteArray received;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        const qint64 n = std::min<qint64>(size, 1000);
+        received.append(data, n);
+        return n;
+    }
+};
+
 QByteArray save(Sheet &s, bool includeFixed = true)
 {
     TZcGridFile f(s);
@@ -339,10 +354,22 @@ private Q_SLOTS:
         QVERIFY(!t.errorString().isEmpty());
     }
 
+    void saveToFileAndStream_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("small sheet") << 3;
+        // Its cell records are handed to the device as one block, after the records before them.
+        QTest::newRow("sheet of 6000 rows") << 6000;
+    }
+
     void saveToFileAndStream()
     {
-        Sheet s(3, 3);
-        s.setText(1, 1, QStringLiteral("内容"));
+        QFETCH(int, rows);
+        Sheet s(3, rows);
+        for (int r = 1; r < rows; ++r) {
+            s.setText(1, r, QStringLiteral("内容%1").arg(r));
+            s.setText(2, r, QStringLiteral("第二列"));
+        }
         TZcGridFile f(s);
         const QByteArray bytes = f.SaveToBytes();
         QTemporaryDir dir;
@@ -357,6 +384,12 @@ private Q_SLOTS:
         buffer.write("prefix");
         QVERIFY(f.SaveToStream(buffer));
         QCOMPARE(buffer.data(), QByteArray("prefix") + bytes);
+
+        // A device that takes a few bytes per write gets every byte all the same.
+        Trickle trickle;
+        trickle.open(QIODevice::WriteOnly);
+        QVERIFY(f.SaveToStream(trickle));
+        QCOMPARE(trickle.received, bytes);
     }
 };
 
