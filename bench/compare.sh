@@ -93,7 +93,7 @@ def formula(r):
     f = re.sub(r"SUM\((v\d+)\)", r"\1", f)
     return re.sub(r"\bv\d+\b", lambda m: ref(defined[m.group(0)]) if m.group(0) in defined else "0", f)
 out = sys.stdout
-out.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\"><office:body><office:spreadsheet><table:table table:name=\"draft\">\n")
+out.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\"><office:body><office:spreadsheet><table:table table:name=\"draft\">\n")
 def text(t): return "<table:table-cell office:value-type=\"string\"><text:p>%s</text:p></table:table-cell>" % escape(t)
 for r in range(len(rows)):
     cells = [text(col(r, c)) for c in range(5)]
