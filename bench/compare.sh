@@ -109,13 +109,13 @@ out.write("</table:table></office:spreadsheet></office:body></office:document>\n
 }
 
 if command -v soffice >/dev/null 2>&1; then
-  peer() { soffice -env:UserInstallation="file://$work/peer-profile" --headless --norestore \
-             --convert-to xlsx --outdir "$work/peer" "$@"; }
+  peer=(soffice -env:UserInstallation="file://$work/peer-profile" --headless --norestore
+        --convert-to xlsx --outdir "$work/peer")
   peer_sheet "$work/plain.Fac" "$work/plain.fods"
   peer_sheet "$work/blocks.Fac" "$work/blocks.fods"
-  peer "$work/plain.fods" >/dev/null 2>&1 || true # the first start creates the profile
-  measure "peer: recalc 100000 rows" peer "$work/plain.fods"
-  measure "peer: 100 SUB blocks" peer "$work/blocks.fods"
+  "${peer[@]}" "$work/plain.fods" >/dev/null 2>&1 || true # the first start creates the profile
+  measure "peer: recalc 100000 rows" "${peer[@]}" "$work/plain.fods"
+  measure "peer: 100 SUB blocks" "${peer[@]}" "$work/blocks.fods"
 else
   echo "peer: LibreOffice not installed (bench/install-peer.sh installs it)"
 fi

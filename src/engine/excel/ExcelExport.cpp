@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QSaveFile>
 #include <algorithm>
+#include <memory>
 
 namespace calvex {
 
@@ -109,13 +110,26 @@ ExcelPageSetup ExcelExport::pageSetup(const PageInfo &page)
     return setup;
 }
 
+namespace {
+
+bool isCsv(const QString &path)
+{
+    return path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+WorksheetContent ExcelExport::content(const Sheet &printGrid, const PageInfo &page)
+{
+    WorksheetContent content = WorksheetContent::fromSheet(printGrid, sheetName());
+    content.page = pageSetup(page);
+    return content;
+}
+
 bool ExcelExport::write(const Sheet &printGrid, int lastRow, const PageInfo &page, const QString &path, QString *error)
 {
-    if (!path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
-        WorksheetContent content = WorksheetContent::fromSheet(printGrid, sheetName());
-        content.page = pageSetup(page);
-        return WorkbookFile::write(content, path, error);
-    }
+    if (!isCsv(path))
+        return WorkbookFile::write(content(printGrid, page), path, error);
     QSaveFile file(path);
     const QByteArray bytes = csv(printGrid, lastRow);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
@@ -128,12 +142,17 @@ bool ExcelExport::write(const Sheet &printGrid, int lastRow, const PageInfo &pag
 
 bool ExcelExport::run(SheetDocument &doc, const PageInfo &page, const QString &path, QString *error)
 {
-    Sheet printGrid;
+    auto printGrid = std::make_unique<Sheet>();
     int lastRow = 0;
-    if (!prepare(doc, printGrid, error, &lastRow))
+    if (!prepare(doc, *printGrid, error, &lastRow))
         return false;
-    finishPrintGrid(printGrid, lastRow);
-    return write(printGrid, lastRow, page, path, error);
+    finishPrintGrid(*printGrid, lastRow);
+    if (isCsv(path))
+        return write(*printGrid, lastRow, page, path, error);
+    // A workbook is written from its content alone: the print copy is let go before writing starts.
+    const WorksheetContent book = content(*printGrid, page);
+    printGrid.reset();
+    return WorkbookFile::write(book, path, error);
 }
 
 bool ExcelExport::writeReport(const Sheet &report, const QString &name, const QString &path, QString *error)

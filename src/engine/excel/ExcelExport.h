@@ -18,6 +18,7 @@ namespace calvex {
 class Sheet;
 class SheetDocument;
 struct ExcelPageSetup;
+class WorksheetContent;
 struct PageInfo;
 
 class ExcelExport {
@@ -37,6 +38,8 @@ public:
     static bool run(SheetDocument &doc, const PageInfo &page, const QString &path, QString *error);
     // How the workbook prints, from the report's page setup.
     static ExcelPageSetup pageSetup(const PageInfo &page);
+    // The workbook's worksheet: the finished print copy, printing as `page` sets up.
+    static WorksheetContent content(const Sheet &printGrid, const PageInfo &page);
 
     // A summary window's report grid as a workbook with the given worksheet name.
     static bool writeReport(const Sheet &report, const QString &sheetName, const QString &path, QString *error);
