@@ -10,9 +10,11 @@ inline bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 // Brackets balanced by counting: "(" in front while there are fewer "(", ")" appended while fewer ")".
 void balance(QString &t, QChar open, QChar close)
 {
-    if (!t.contains(open) && !t.contains(close))
-        return;
-    const qsizetype opens = t.count(open), closes = t.count(close);
+    qsizetype opens = 0, closes = 0;
+    for (QChar c : std::as_const(t)) {
+        opens += c == open;
+        closes += c == close;
+    }
     if (opens < closes)
         t.prepend(QString(closes - opens, open));
     else if (closes < opens)

@@ -1,6 +1,9 @@
 #include "engine/gridfile/TZcSheetRecords.h"
 #include "engine/gridfile/TZcError.h"
 
+#include <QtEndian>
+#include <cstring>
+
 namespace calvex {
 
 void TZcSheetXFRecord::write(TZcByteWriter &w) const
@@ -60,17 +63,18 @@ TZcColInfoRecord TZcColInfoRecord::read(const TZcDataRecord &r)
 
 void TZcRowRecord::write(TZcByteWriter &w) const
 {
-    w.header(TZcId::Row, 20);
-    w.u16(row);
-    w.u16(firstCol);
-    w.u16(colCount);
-    w.u16(heightTwips & 0x7FFF);
-    w.zeros(4);
-    w.u8(flags);
-    w.u8(0x01);
-    w.u16(style & 0x0FFF);
-    w.u16(level);
-    w.u16(rowFlags);
+    // Laid out in room taken once: a large sheet writes one per row.
+    char *p = TZcByteWriter::putHeader(w.grow(4 + 20), TZcId::Row, 20);
+    qToLittleEndian(row, p);
+    qToLittleEndian(firstCol, p + 2);
+    qToLittleEndian(colCount, p + 4);
+    qToLittleEndian(quint16(heightTwips & 0x7FFF), p + 6);
+    std::memset(p + 8, 0, 4);
+    p[12] = char(flags);
+    p[13] = char(0x01);
+    qToLittleEndian(quint16(style & 0x0FFF), p + 14);
+    qToLittleEndian(level, p + 16);
+    qToLittleEndian(rowFlags, p + 18);
 }
 
 TZcRowRecord TZcRowRecord::read(const TZcDataRecord &r)
