@@ -47,7 +47,7 @@ bool ExcelExport::prepare(SheetDocument &doc, Sheet &printGrid, QString *error, 
     return true;
 }
 
-void ExcelExport::finishPrintGrid(Sheet &g, int lastRow)
+void ExcelExport::finishPrintGrid(Sheet &g, int lastRow, bool styled)
 {
     g.beginUpdate();
     // The 序号 column carries the row numbers the printed report shows in it.
@@ -59,7 +59,7 @@ void ExcelExport::finishPrintGrid(Sheet &g, int lastRow)
     // them: the cell's own, the row's, the column's, the sheet's, the default.
     const auto wraps = [](int col) { return col == Col::Name || col == Col::Part || col == Col::Formula; };
     QHash<quint64, quint32> bordered; // (shown style id (0 = the default style), wrap) -> finished style id
-    for (int r = 1; r < g.rowCount(); ++r) {
+    for (int r = 1; styled && r < g.rowCount(); ++r) {
         g.rowRef(r).cells.reserve(size_t(g.colCount())); // every cell gains a style: room for all at once
         for (int c = 1; c < g.colCount(); ++c) {
             quint32 shown = g.cellStyleId(c, r);
@@ -146,7 +146,7 @@ bool ExcelExport::run(SheetDocument &doc, const PageInfo &page, const QString &p
     int lastRow = 0;
     if (!prepare(doc, *printGrid, error, &lastRow))
         return false;
-    finishPrintGrid(*printGrid, lastRow);
+    finishPrintGrid(*printGrid, lastRow, !isCsv(path));
     if (isCsv(path))
         return write(*printGrid, lastRow, page, path, error);
     // A workbook is written from its content alone: the print copy is let go before writing starts.

@@ -31,7 +31,8 @@ public:
     // the copy could not be made. lastRow receives the end of the print range.
     static bool prepare(SheetDocument &doc, Sheet &printGrid, QString *error, int *lastRow = nullptr);
     // Steps after it: row numbers, borders and wrapping from (1, 1) on, row-kind column deleted.
-    static void finishPrintGrid(Sheet &printGrid, int lastRow);
+    // Without `styled` the borders and wrapping are left out (comma-separated text shows no styles).
+    static void finishPrintGrid(Sheet &printGrid, int lastRow, bool styled = true);
     // Writes the finished print copy in the format of the file name, printing as `page` sets up.
     static bool write(const Sheet &printGrid, int lastRow, const PageInfo &page, const QString &path, QString *error);
     // All of it, for the CLI.
