@@ -5,10 +5,12 @@
 #include "engine/excel/WorkbookFile.h"
 #include "engine/excel/WorksheetFormula.h"
 #include "engine/excel/WorksheetTexts.h"
+#include "engine/excel/WorksheetXml.h"
 #include "engine/excel/ZipArchive.h"
 
 #include <QHash>
 #include <QXmlStreamReader>
+#include <charconv>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -206,23 +208,18 @@ bool parseWorkbook(const QByteArray &xml, Workbook &book)
     return !x.hasError();
 }
 
-// "BC12" → column 54, row 11 (from 0). False for anything else.
-bool parseRef(QStringView ref, int *col, int *row)
+// A <v> number as the file writes it (white space around it allowed).
+bool numberOf(const std::string &value, double *number)
 {
-    qsizetype i = 0;
-    qint64 c = 0, r = 0;
-    while (i < ref.size() && ref[i] >= u'A' && ref[i] <= u'Z' && i < 3)
-        c = c * 26 + (ref[i++].unicode() - 'A' + 1);
-    if (i == 0 || i == ref.size())
-        return false;
-    const qsizetype digitsStart = i;
-    while (i < ref.size() && ref[i] >= u'0' && ref[i] <= u'9' && i - digitsStart < 8)
-        r = r * 10 + (ref[i++].unicode() - '0');
-    if (i != ref.size() || r == 0)
-        return false;
-    *col = int(c - 1);
-    *row = int(r - 1);
-    return true;
+    const char *begin = value.data(), *end = begin + value.size();
+    while (begin < end && (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r'))
+        ++begin;
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\n' || end[-1] == '\r'))
+        --end;
+    if (begin < end && *begin == '+')
+        ++begin;
+    const auto [stop, ec] = std::from_chars(begin, end, *number);
+    return ec == std::errc() && stop == end && begin < end;
 }
 
 struct SheetContext {
@@ -247,122 +244,34 @@ QString isoDateText(const QString &v)
     return t;
 }
 
-// One <c> element as the file has it.
-struct RawCell {
-    int row = 0, col = 0, style = 0;
-    QString type, value, inlineText, formula;
-    bool hasValue = false;   // a <v> element (possibly empty)
-    bool hasFormula = false;
-};
-
-// Walks the cells of a worksheet in file order, up to worksheet row lastRow (from 0; -1: all), and
-// hands each to onCell (false there stops the walk as a failure). Shared formulas are given to each
-// cell of their range as that cell reads them.
-bool walkSheet(QIODevice *xml, int lastRow, const std::function<bool(const RawCell &)> &onCell)
-{
-    QXmlStreamReader x(xml);
-    struct Shared {
-        int row, col;
-        QString text;
-    };
-    QHash<QString, Shared> shared;
-    int row = -1, col = -1;
-    while (next(x)) {
-        if (!x.isStartElement())
-            continue;
-        if (x.name() == u"row") {
-            const auto r = x.attributes().value(QLatin1String("r"));
-            if (r.isEmpty()) {
-                ++row;
-            } else {
-                bool ok = false;
-                row = r.toInt(&ok) - 1;
-                if (!ok || row < 0 || row >= WorksheetTexts::kMaxRows)
-                    return false;
-            }
-            if (lastRow >= 0 && row > lastRow)
-                return true; // rows come in order: nothing wanted follows
-            col = -1;
-            continue;
-        }
-        if (x.name() != u"c")
-            continue;
-        const auto a = x.attributes();
-        const auto ref = a.value(QLatin1String("r"));
-        if (ref.isEmpty()) {
-            ++col;
-            row = std::max(row, 0);
-        } else if (!parseRef(ref, &col, &row)) {
-            return false;
-        }
-        RawCell c;
-        c.row = row;
-        c.col = col;
-        c.type = a.value(QLatin1String("t")).toString();
-        c.style = a.value(QLatin1String("s")).toInt();
-        int depth = 1;
-        while (depth > 0) {
-            if (!next(x))
-                return false;
-            if (x.isStartElement()) {
-                if (x.name() == u"v") {
-                    c.value = x.readElementText();
-                    c.hasValue = true;
-                } else if (x.name() == u"is") {
-                    if (!runText(x, c.inlineText))
-                        return false;
-                } else if (x.name() == u"f") {
-                    const auto fa = x.attributes();
-                    const bool isShared = fa.value(QLatin1String("t")) == u"shared";
-                    const QString si = fa.value(QLatin1String("si")).toString();
-                    c.formula = x.readElementText();
-                    c.hasFormula = true;
-                    if (isShared && !c.formula.isEmpty())
-                        shared.insert(si, {row, col, c.formula});
-                    else if (isShared) {
-                        const auto it = shared.constFind(si);
-                        if (it != shared.cend())
-                            c.formula = WorksheetFormula::shifted(it->text, row - it->row, col - it->col);
-                    }
-                } else {
-                    x.skipCurrentElement();
-                }
-                if (x.hasError())
-                    return false;
-            } else if (x.isEndElement()) {
-                --depth;
-            }
-        }
-        if (lastRow >= 0 && row > lastRow)
-            return true;
-        if (!onCell(c))
-            return false;
-    }
-    return !x.hasError();
-}
-
 // The shown text of a cell that has its value; false for a damaged shared-string index.
-bool shownText(const RawCell &c, const SheetContext &ctx, QString *text)
+bool shownText(const WorksheetXmlCell &c, const SheetContext &ctx, QString *text)
 {
-    const QString &type = c.type;
-    if (type == u"s") {
+    const auto utf8 = [](const std::string &s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); };
+    switch (c.type) {
+    case WorksheetXmlCell::SharedString: {
         bool ok = false;
-        const int index = c.value.toInt(&ok);
+        const int index = QByteArrayView(c.value.data(), qsizetype(c.value.size())).trimmed().toInt(&ok);
         if (!ok || index < 0 || size_t(index) >= ctx.strings.size())
             return false;
         *text = ctx.strings[size_t(index)];
-    } else if (type == u"inlineStr") {
-        *text = c.inlineText;
-    } else if (type == u"str" || type == u"e") {
-        *text = decodeEscapes(c.value);
-    } else if (type == u"b") {
-        *text = c.value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    } else if (type == u"d") {
-        *text = isoDateText(c.value);
-    } else if (!c.value.isEmpty()) {
-        bool ok = false;
-        const double number = c.value.toDouble(&ok);
-        *text = ok ? ctx.numberText(number, c.style) : c.value;
+        break;
+    }
+    case WorksheetXmlCell::InlineString: *text = decodeEscapes(c.inlineText); break;
+    case WorksheetXmlCell::FormulaString:
+    case WorksheetXmlCell::Error: *text = decodeEscapes(utf8(c.value)); break;
+    case WorksheetXmlCell::Boolean:
+        *text = QByteArrayView(c.value.data(), qsizetype(c.value.size())).trimmed() == "1" ? QStringLiteral("TRUE")
+                                                                                          : QStringLiteral("FALSE");
+        break;
+    case WorksheetXmlCell::Date: *text = isoDateText(utf8(c.value)); break;
+    case WorksheetXmlCell::Number:
+    case WorksheetXmlCell::Other:
+        if (!c.value.empty()) {
+            double number = 0;
+            *text = numberOf(c.value, &number) ? ctx.numberText(number, c.style) : utf8(c.value);
+        }
+        break;
     }
     return true;
 }
@@ -409,15 +318,16 @@ bool settleFormulas(std::vector<PendingFormula> &pending, const SheetContext &ct
         std::unique_ptr<QIODevice> xml = reopen();
         if (!xml)
             return false;
-        const bool walked = walkSheet(xml.get(), lastRow, [&](const RawCell &c) {
+        const bool walked = WorksheetXml::walk(xml.get(), lastRow, [&](const WorksheetXmlCell &c) {
             const auto it = values.find(key(c.row, c.col));
             if (it == values.end())
                 return true;
-            bool ok = false;
-            const double number = c.value.toDouble(&ok);
-            if (c.type.isEmpty() || c.type == u"n")
-                *it = c.hasValue && !c.value.isEmpty() ? Value{ok ? Kind::Number : Kind::Unknown, number} : Value{};
-            else if (c.type == u"s" || c.type == u"str" || c.type == u"inlineStr")
+            double number = 0;
+            const bool ok = numberOf(c.value, &number);
+            if (c.type == WorksheetXmlCell::Number)
+                *it = c.hasValue && !c.value.empty() ? Value{ok ? Kind::Number : Kind::Unknown, number} : Value{};
+            else if (c.type == WorksheetXmlCell::SharedString || c.type == WorksheetXmlCell::FormulaString
+                     || c.type == WorksheetXmlCell::InlineString)
                 *it = Value{Kind::Text, 0};
             else
                 *it = Value{Kind::Unknown, 0};
@@ -552,8 +462,8 @@ bool XlsxReader::readBytes(const QByteArray &data, int sheetIndex, Sheet &out, Q
     const SheetContext ctx{strings, formats, book.date1904};
     WorksheetTexts texts(data.size(), lastRow);
     std::vector<PendingFormula> pending;
-    const bool walked = walkSheet(sheetXml.get(), lastRow, [&](const RawCell &c) {
-        if (c.hasFormula && !c.hasValue && c.type != u"inlineStr") {
+    const bool walked = WorksheetXml::walk(sheetXml.get(), lastRow, [&](const WorksheetXmlCell &c) {
+        if (c.hasFormula && !c.hasValue && c.type != WorksheetXmlCell::InlineString) {
             pending.push_back({c.row, c.col, c.style, c.formula});
             return true;
         }

@@ -3,7 +3,7 @@
 // shown texts: shared strings (rich text runs joined, phonetic guides left out), inline strings,
 // formula results, booleans, error values, and numbers as their cell format shows them
 // (ExcelNumberFormat). The zip container is read through ZipArchive (with its zip-bomb guard), the
-// XML with QXmlStreamReader; documents with a DTD are refused.
+// small parts with QXmlStreamReader, the worksheet with WorksheetXml; documents with a DTD are refused.
 //
 // The worksheet is inflated and parsed as a stream, row by row, and the walk stops after lastRow
 // (worksheet rows from 0; -1 reads all), so a large workbook is never held inflated and an import

@@ -89,7 +89,7 @@ private:
 
 } // namespace
 
-qint64 ZipArchive::checkedEntry(const QString &name, qint64 *size, QString *error)
+qint64 ZipArchive::checkedEntry(const QString &name, bool streamed, qint64 *size, QString *error)
 {
     m_bomb = false;
     auto fail = [&](const QString &message, bool bomb = false) -> qint64 {
@@ -111,7 +111,7 @@ qint64 ZipArchive::checkedEntry(const QString &name, qint64 *size, QString *erro
     *size = qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(INT64_MAX)));
     const qint64 packed = qint64(std::min<zip_uint64_t>(st.comp_size, zip_uint64_t(INT64_MAX)));
     const QString bomb = QStringLiteral("文件中的压缩数据异常（解压后体积过大，疑似压缩炸弹），已拒绝读取。");
-    if (*size > kMaxEntryBytes || m_totalRead + *size > kMaxTotalBytes)
+    if (streamed ? *size > kMaxStreamedEntryBytes : (*size > kMaxEntryBytes || m_totalRead + *size > kMaxTotalBytes))
         return fail(bomb, true);
     if (*size > kRatioGraceBytes && *size / kMaxRatio > packed)
         return fail(bomb, true);
@@ -121,7 +121,7 @@ qint64 ZipArchive::checkedEntry(const QString &name, qint64 *size, QString *erro
 std::unique_ptr<QIODevice> ZipArchive::openEntry(const QString &name, QString *error)
 {
     qint64 size = 0;
-    const qint64 index = checkedEntry(name, &size, error);
+    const qint64 index = checkedEntry(name, true, &size, error);
     if (index < 0)
         return nullptr;
     zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
@@ -130,14 +130,13 @@ std::unique_ptr<QIODevice> ZipArchive::openEntry(const QString &name, QString *e
             *error = QString::fromUtf16(kDamaged);
         return nullptr;
     }
-    m_totalRead += size;
     return std::make_unique<EntryDevice>(file, size);
 }
 
 bool ZipArchive::read(const QString &name, QByteArray *bytes, QString *error)
 {
     qint64 size = 0;
-    const qint64 index = checkedEntry(name, &size, error);
+    const qint64 index = checkedEntry(name, false, &size, error);
     if (index < 0)
         return false;
     auto fail = [&] {

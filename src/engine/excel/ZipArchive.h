@@ -2,9 +2,11 @@
 // ZipArchive: reads entries of a zip archive held in memory (libzip), for the .xlsx reader.
 //
 // Guard rule against zip bombs: an entry is refused before any byte is inflated when it declares
-// more than 128 MiB, or more than 100 times its compressed size once above 1 MiB; while inflating,
-// an entry may not grow beyond what it declared, and all entries read together may not exceed
-// 512 MiB. A refused entry yields a message that names the reason.
+// more than 100 times its compressed size once above 1 MiB, or more than it may take: 128 MiB for an
+// entry held whole (all of those together at most 512 MiB), 1 GiB for one read as a stream (never
+// held, so only its reading time counts: a worksheet of a million rows inflates beyond 128 MiB).
+// While inflating, an entry may not grow beyond what it declared. A refused entry yields a message
+// that names the reason.
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
@@ -17,6 +19,7 @@ namespace calvex {
 class ZipArchive {
 public:
     static constexpr qint64 kMaxEntryBytes = qint64(128) << 20;
+    static constexpr qint64 kMaxStreamedEntryBytes = qint64(1) << 30;
     static constexpr qint64 kMaxTotalBytes = qint64(512) << 20;
     static constexpr qint64 kMaxRatio = 100;
     static constexpr qint64 kRatioGraceBytes = qint64(1) << 20;
@@ -43,7 +46,7 @@ public:
 
 private:
     // The entry's index after the guard's checks of its declared sizes; -1 with a message.
-    qint64 checkedEntry(const QString &name, qint64 *size, QString *error);
+    qint64 checkedEntry(const QString &name, bool streamed, qint64 *size, QString *error);
 
     QByteArray m_data;
     zip_t *m_zip = nullptr;

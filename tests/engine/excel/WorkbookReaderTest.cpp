@@ -7,6 +7,7 @@
 #include "engine/excel/WorkbookFile.h"
 #include "engine/excel/WorksheetContent.h"
 #include "engine/excel/XlsxReader.h"
+#include "engine/excel/ZipArchive.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -228,6 +229,35 @@ private Q_SLOTS:
         QVERIFY(!XlsxReader::readBytes(bytes, 0, s, &error));
         QVERIFY2(error.contains(QStringLiteral("压缩炸弹")), qPrintable(error));
         QCOMPARE(s.text(1, 1), QStringLiteral("keep"));
+    }
+
+    // A worksheet part larger than any part held whole (a million rows inflate beyond 128 MiB) is
+    // read as a stream, not refused as a zip bomb: stored uncompressed, so the ratio is no concern.
+    void streamsWorksheetLargerThanHeldParts()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("large.xlsx"));
+        QByteArray sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                           "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>";
+        sheet += QByteArray(ZipArchive::kMaxEntryBytes + 1024, ' ');
+        sheet += "</sheetData></worksheet>";
+        const QByteArray workbook = QByteArray(kWorkbook).replace("%PR%", "");
+        zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+        QVERIFY(z);
+        const std::pair<const char *, const QByteArray *> parts[] = {
+            {"xl/workbook.xml", &workbook}, {"xl/_rels/workbook.xml.rels", &kWorkbookRels}, {"xl/worksheets/sheet1.xml", &sheet}};
+        for (const auto &[name, bytes] : parts) {
+            const zip_int64_t index = zip_file_add(z, name, zip_source_buffer(z, bytes->constData(), zip_uint64_t(bytes->size()), 0), 0);
+            QVERIFY(index >= 0);
+            zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
+        }
+        QCOMPARE(zip_close(z), 0);
+        sheet.clear();
+        Sheet s;
+        QString error;
+        QVERIFY2(XlsxReader::read(path, 0, s, &error, 0), qPrintable(error));
+        QCOMPARE(s.text(1, 1), QStringLiteral("1"));
+        QCOMPARE(s.rowCount(), 2);
     }
 
     // A small file naming far cells would need a huge grid: refused as too large.
