@@ -1,6 +1,7 @@
 #include "app/about/TFrmAdvice.h"
 
 #include "app/shell/FileDialogs.h"
+#include "app/shell/MessageBoxes.h"
 #include "engine/config/FeedbackForm.h"
 #include "engine/config/ProgramFolder.h"
 #include "engine/util/FileErrorText.h"
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -24,16 +24,6 @@
 #include <QVBoxLayout>
 
 namespace calvex {
-
-namespace {
-
-void inform(QWidget *parent, const QString &text)
-{
-    QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), text, QMessageBox::Ok, parent);
-    box.exec();
-}
-
-} // namespace
 
 void TFrmAdvice::execute(QWidget *parent)
 {
@@ -139,7 +129,7 @@ bool TFrmAdvice::messageGiven()
 {
     if (!MemoIdea->toPlainText().trimmed().isEmpty())
         return true;
-    inform(this, FeedbackForm{QStringLiteral("-"), QStringLiteral("@"), QString()}.validate().text);
+    MessageBoxes::information(this, FeedbackForm{QStringLiteral("-"), QStringLiteral("@"), QString()}.validate().text);
     MemoIdea->setFocus();
     return false;
 }
@@ -149,7 +139,7 @@ void TFrmAdvice::BtnCopyClick()
     if (!messageGiven())
         return;
     QGuiApplication::clipboard()->setText(messageText());
-    inform(this, QStringLiteral("意见已复制到剪贴板，可以粘贴到邮件或聊天窗口中发给我们。"));
+    MessageBoxes::information(this, QStringLiteral("意见已复制到剪贴板，可以粘贴到邮件或聊天窗口中发给我们。"));
 }
 
 void TFrmAdvice::BtnSaveTextClick()
@@ -166,10 +156,10 @@ void TFrmAdvice::BtnSaveTextClick()
     const QByteArray bytes = "\xEF\xBB\xBF" + text.toUtf8();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        inform(this, FileErrorText::writeFailed(path, &file));
+        MessageBoxes::information(this, FileErrorText::writeFailed(path, &file));
         return;
     }
-    inform(this, QStringLiteral("意见已保存到：%1").arg(QDir::toNativeSeparators(path)));
+    MessageBoxes::information(this, QStringLiteral("意见已保存到：%1").arg(QDir::toNativeSeparators(path)));
 }
 
 bool TFrmAdvice::isSending() const
@@ -184,7 +174,7 @@ void TFrmAdvice::BtnSendClick()
     const FeedbackForm form{TxtName->text(), TxtEmail->text(), MemoIdea->toPlainText()};
     const FeedbackForm::Check check = form.validate();
     if (check.field != FeedbackForm::Field::None) {
-        inform(this, check.text);
+        MessageBoxes::information(this, check.text);
         switch (check.field) {
         case FeedbackForm::Field::Name: TxtName->setFocus(); break;
         case FeedbackForm::Field::Email: TxtEmail->setFocus(); break;
@@ -231,7 +221,7 @@ void TFrmAdvice::reject()
 
 void TFrmAdvice::finish(bool ok)
 {
-    inform(this, ok ? successText() : failureText());
+    MessageBoxes::information(this, ok ? successText() : failureText());
     BtnSend->setEnabled(true);
     Q_EMIT sendFinished(ok);
     accept();

@@ -2,6 +2,7 @@
 
 #include "app/about/HelpTexts.h"
 #include "app/about/PlainTextPrinter.h"
+#include "app/shell/MessageBoxes.h"
 #include "engine/config/Settings.h"
 #include "grid/GridPrinter.h"
 
@@ -10,7 +11,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -32,12 +32,6 @@ QPlainTextEdit *memo(QWidget *parent, const QString &text)
     edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     return edit;
-}
-
-void inform(QWidget *parent, const QString &text)
-{
-    QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), text, QMessageBox::Ok, parent);
-    box.exec();
 }
 
 } // namespace
@@ -130,7 +124,7 @@ void TFrmHelp::BtnPrintClick()
         ok = PlainTextPrinter::printToPdf(path, lines, windowTitle());
     }
     if (!ok)
-        inform(this, QStringLiteral("打印失败，请检查打印机或文件是否可以写入。"));
+        MessageBoxes::information(this, QStringLiteral("打印失败，请检查打印机或文件是否可以写入。"));
 }
 
 } // namespace calvex

@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -223,7 +222,7 @@ void SummaryGridWindow::message(const QString &text)
     if (m_link.host)
         m_link.host->message(text);
     else
-        QMessageBox::information(this, QStringLiteral("提示"), text);
+        MessageBoxes::information(this, text);
 }
 
 void SummaryGridWindow::centreOnScreen()

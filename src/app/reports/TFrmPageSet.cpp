@@ -1,5 +1,6 @@
 #include "app/reports/TFrmPageSet.h"
 
+#include "app/shell/MessageBoxes.h"
 #include "engine/config/IniFile.h"
 #include "engine/config/PageInfo.h"
 #include "engine/config/ProgramFolder.h"
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -281,7 +281,7 @@ void TFrmPageSet::BtnOKClick()
     const bool pageWritten = page.write(m_configPath);
     const bool formatWritten = format.write(m_configPath);
     if (!pageWritten || !formatWritten) {
-        QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("页面设置无法写入配置文件：%1").arg(m_configPath));
+        MessageBoxes::information(this, QStringLiteral("页面设置无法写入配置文件：%1").arg(m_configPath));
         return;
     }
     accept();

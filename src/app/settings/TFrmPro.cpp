@@ -1,5 +1,6 @@
 #include "app/settings/TFrmPro.h"
 
+#include "app/shell/MessageBoxes.h"
 #include "engine/calc/SheetCalculator.h"
 #include "engine/sheet/ProjectHeader.h"
 #include "engine/sheet/RowKinds.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -158,10 +158,8 @@ void TFrmPro::BtnokClick()
         {txtname, "工程名称"}, {txtjsdw, "建设单位"}, {txtbzr, "编制人"}, {txtcaption, "报表标题"}};
     for (const auto &[edit, label] : texts) {
         if (edit->text().contains(u'|')) {
-            QMessageBox box(QMessageBox::Information, QStringLiteral("提示"),
-                            QStringLiteral("\"%1\"中不能含有字符\"|\"，请修改后再确定。").arg(QString::fromUtf8(label)),
-                            QMessageBox::Ok, this);
-            box.exec();
+            MessageBoxes::information(
+                this, QStringLiteral("\"%1\"中不能含有字符\"|\"，请修改后再确定。").arg(QString::fromUtf8(label)));
             edit->setFocus();
             edit->selectAll();
             return;

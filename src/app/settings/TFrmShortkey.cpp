@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
@@ -218,10 +217,7 @@ void TFrmShortkey::BtnOKClick()
     for (int i = 0; i < ShortcutCount; ++i)
         codes[size_t(i)] = textToShortcut(cellText(i + 1, 1).trimmed());
     if (!SaveShortcuts(codes, m_iniPath)) {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("提示"),
-                        QStringLiteral("快捷键无法写入配置文件“%1”。").arg(QDir::toNativeSeparators(m_iniPath)),
-                        QMessageBox::Ok, this);
-        box.exec();
+        MessageBoxes::information(this, QStringLiteral("快捷键无法写入配置文件“%1”。").arg(QDir::toNativeSeparators(m_iniPath)));
     }
     applyShortcuts(m_menuOwner, codes);
     accept();

@@ -1,6 +1,7 @@
 #include "app/settings/TFrmsysset.h"
 
 #include "app/settings/ColorPicker.h"
+#include "app/shell/MessageBoxes.h"
 #include "engine/config/ProgramFolder.h"
 #include "engine/config/Settings.h"
 #include "grid/SheetGrid.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -457,8 +457,7 @@ void TFrmsysset::BtnOKClick()
             ? QStringLiteral("选项无法写入配置文件“%1”，本次设置只在程序运行期间有效。").arg(path)
             : QStringLiteral("其余选项已保存到配置文件“%1”，以下设置没有保存，只在程序运行期间有效：\n%2")
                   .arg(path, unsaved.join(u'\n'));
-        QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), text, QMessageBox::Ok, this);
-        box.exec();
+        MessageBoxes::information(this, text);
     }
     if (m_apply)
         m_apply({m_running.fontName, m_running.fontSize, m_running.rowHigh});

@@ -181,6 +181,7 @@ private Q_SLOTS:
         test::ModalCatcher catcher;
         d.BtnSend->click();
         QCOMPARE(catcher.texts, QStringList{message});
+        QCOMPARE(catcher.buttons, QList<QStringList>{{QStringLiteral("确定")}});
         QWidget *fields[] = {d.TxtName, d.TxtEmail, d.MemoIdea};
         QCOMPARE(d.focusWidget(), fields[focus]);
         QVERIFY(d.isVisible());

@@ -206,6 +206,7 @@ private Q_SLOTS:
         QCOMPARE(catcher.texts.size(), 1);
         QVERIFY(catcher.texts[0].contains(label));
         QVERIFY(catcher.texts[0].contains(QStringLiteral("\"|\"")));
+        QCOMPARE(catcher.buttons[0], QStringList{QStringLiteral("确定")}); // the program's box, not Qt's "OK"
         QVERIFY(f.result() != int(QDialog::Accepted));
         QVERIFY(f.isVisible());
         QCOMPARE(f.focusWidget(), edits[field]);
