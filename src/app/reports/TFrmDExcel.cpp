@@ -259,10 +259,15 @@ bool TFrmDExcel::loadFile(const QString &path)
 {
     m_fileName = path;
     TxtFileName->setText(QDir::toNativeSeparators(path));
-    Sheet loaded(0, 0);
     QString error, notice;
-    const bool ok = WorkbookFile::read(path, CBoxSheet->currentIndex(), loaded, &error, -1, &notice);
-    m_preview = ok ? loaded : Sheet(0, 0);
+    // Read straight into the preview (a failed read leaves it as it was, so it is emptied then), and
+    // only as far as the last end row the dialog takes: rows below could never be imported. The grid
+    // is told once, at the end.
+    m_preview.beginUpdate();
+    const bool ok = WorkbookFile::read(path, CBoxSheet->currentIndex(), m_preview, &error, kMaxEndRow - 1, &notice);
+    if (!ok)
+        m_preview = Sheet(0, 0);
+    m_preview.endUpdate();
     showPreview();
     RzSpinEnd->setValue(std::max(1, m_preview.rowCount() - 1));
     if (!ok)

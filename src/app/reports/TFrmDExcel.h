@@ -5,7 +5,8 @@
 // capital letter) of each sheet field, and chooses the start and end row.
 //
 // Rules: loading a worksheet sets the end row to the preview's last row; a worksheet that cannot be
-// read is reported and leaves the preview empty. The mapping cells take the pick list "A" … "N" or a
+// read is reported and leaves the preview empty. The preview holds the worksheet's rows up to the
+// largest end row (30000), the most an import can take. The mapping cells take the pick list "A" … "N" or a
 // typed capital letter A-Z, which replaces the cell's letter; every other typed key, backspace
 // included, is dropped. "导入" with no letter at all says so and stays open; otherwise the rows are
 // inserted below the sheet's current row by ExcelImport (progress in the dialog's own bar), the sheet

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -282,6 +283,31 @@ private Q_SLOTS:
         QCOMPARE(sheet().text(Col::Quantity, 3), QStringLiteral("0.1"));
         QCOMPARE(sheet().text(Col::Remark, 3), QStringLiteral("1234.5678"));
         QVERIFY(sheet().text(Col::Formula, 4).isEmpty());
+    }
+
+    // The preview stops at the largest end row the dialog takes: rows an import could never reach
+    // are not read. A failed load after it empties the preview.
+    void previewStopsAtTheLargestEndRow()
+    {
+        QTemporaryDir dir;
+        const QString book = dir.filePath(QStringLiteral("long.xlsx"));
+        Sheet rows(2, TFrmDExcel::kMaxEndRow + 6);
+        for (int r = 0; r < rows.rowCount(); ++r)
+            rows.setText(1, r, QString::number(r + 1));
+        QString error;
+        QVERIFY2(WorkbookFile::write(rows, QStringLiteral("Sheet1"), book, &error), qPrintable(error));
+        auto d = dialog();
+        d->show();
+        QVERIFY(d->loadFile(book));
+        QCOMPARE(d->preview().rowCount() - 1, TFrmDExcel::kMaxEndRow);
+        QCOMPARE(d->preview().text(2, TFrmDExcel::kMaxEndRow), QString::number(TFrmDExcel::kMaxEndRow));
+        QCOMPARE(d->RzSpinEnd->value(), TFrmDExcel::kMaxEndRow);
+        QVERIFY(d->ExcelGrid->verticalScrollBar()->maximum() > 1000); // the grid was told of the rows
+
+        QVERIFY(!d->loadFile(dir.filePath(QStringLiteral("missing.xlsx"))));
+        QCOMPARE(script.texts.size(), 1);
+        QVERIFY(d->preview().rowCount() <= 1);
+        QCOMPARE(d->ExcelGrid->verticalScrollBar()->maximum(), 0);
     }
 
     // Another worksheet reloads the file and resets the end row; a missing one is reported and leaves
