@@ -20,7 +20,7 @@ enum : quint16 {
     BOF = 0x0809, EOF_ = 0x000A, CONTINUE = 0x003C, FILEPASS = 0x002F, CODEPAGE = 0x0042, DATEMODE = 0x0022,
     FORMAT = 0x041E, XF = 0x00E0, BOUNDSHEET = 0x0085, SST = 0x00FC, LABELSST = 0x00FD, LABEL = 0x0204,
     RSTRING = 0x00D6, NUMBER = 0x0203, RK = 0x027E, MULRK = 0x00BD, BOOLERR = 0x0205, FORMULA = 0x0006,
-    STRING = 0x0207,
+    STRING = 0x0207, ROW = 0x0208, BLANK = 0x0201, MULBLANK = 0x00BE, DBCELL = 0x00D7,
     // Beginnings of the older formats (Excel 2.1 to 4.0), which are not read.
     BOF2 = 0x0009, BOF3 = 0x0209, BOF4 = 0x0409
 };
@@ -345,7 +345,11 @@ Outcome readGlobals(const QByteArray &s, Workbook &book)
     return Outcome::Damaged; // no end of the globals
 }
 
-bool readSheet(const QByteArray &s, const Workbook &book, qsizetype start, WorksheetTexts &texts)
+// Cells up to worksheet row lastRow (from 0; -1: all). Rows come in blocks, each its ROW records
+// first and then its cells, blocks in order; a block whose first ROW record lies past lastRow holds
+// nothing wanted, nor does any after it, so the walk ends there. Worksheets without ROW records are
+// read to their end.
+bool readSheet(const QByteArray &s, const Workbook &book, qsizetype start, int lastRow, WorksheetTexts &texts)
 {
     Record r;
     if (!recordAt(s, start, &r) || r.type != BOF || r.size < 4)
@@ -355,6 +359,7 @@ bool readSheet(const QByteArray &s, const Workbook &book, qsizetype start, Works
         return true; // a chart or macro sheet: no cells to show
     int depth = 1;
     int pendingRow = -1, pendingCol = -1; // a formula whose text result follows in a STRING record
+    bool blockStart = true;
     auto cellHeader = [](Segments &in, quint16 *row, quint16 *col, quint16 *xf) {
         return in.u16(row) && in.u16(col) && in.u16(xf);
     };
@@ -376,6 +381,21 @@ bool readSheet(const QByteArray &s, const Workbook &book, qsizetype start, Works
         if (depth > 1)
             continue;
         quint16 row, col, xf;
+        switch (r.type) {
+        case ROW:
+            if (!in.u16(&row))
+                return false;
+            if (blockStart && lastRow >= 0 && row > lastRow)
+                return true;
+            blockStart = false;
+            continue;
+        case LABELSST: case LABEL: case RSTRING: case NUMBER: case RK: case MULRK: case BOOLERR: case FORMULA:
+        case BLANK: case MULBLANK: case DBCELL:
+            blockStart = true; // a ROW record after this begins the next block
+            break;
+        default:
+            break;
+        }
         switch (r.type) {
         case LABELSST: {
             quint32 index;
@@ -499,7 +519,7 @@ bool XlsReader::readBytes(const QByteArray &file, int sheetIndex, Sheet &out, QS
     if (sheetIndex < 0 || size_t(sheetIndex) >= book.sheetPositions.size())
         return fail(QStringLiteral("工作簿中没有第%1个工作表。").arg(sheetIndex + 1));
     WorksheetTexts texts(file.size(), lastRow);
-    if (!readSheet(stream, book, book.sheetPositions[size_t(sheetIndex)], texts))
+    if (!readSheet(stream, book, book.sheetPositions[size_t(sheetIndex)], lastRow, texts))
         return fail(texts.tooLarge() ? WorksheetTexts::tooLargeMessage() : damaged);
     return texts.build(out, error);
 }

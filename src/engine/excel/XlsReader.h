@@ -18,7 +18,8 @@ class Sheet;
 
 class XlsReader {
 public:
-    // Cells below worksheet row lastRow (from 0; -1: none) are left out.
+    // Cells below worksheet row lastRow (from 0; -1: none) are left out; the worksheet's records are
+    // walked only as far as the row block that begins past it.
     static bool read(const QString &path, int sheetIndex, Sheet &out, QString *error, int lastRow = -1);
     static bool readBytes(const QByteArray &file, int sheetIndex, Sheet &out, QString *error, int lastRow = -1);
     static constexpr qint64 kMaxFileBytes = qint64(512) << 20;

@@ -152,10 +152,28 @@ QByteArray biff8(const QByteArray &cells, const QByteArray &globalsExtra = {})
     return globals + rec(0x0809, sheetBof) + cells + rec(0x000A, {});
 }
 
-bool readStream(const QByteArray &stream, Sheet &out, QString *error)
+bool readStream(const QByteArray &stream, Sheet &out, QString *error, int lastRow = -1)
 {
     return XlsReader::readBytes(compound(stream + QByteArray(std::max<qsizetype>(0, 4096 - stream.size()), '\0')),
-                                0, out, error);
+                                0, out, error, lastRow);
+}
+
+QByteArray rowRecord(int row)
+{
+    QByteArray b;
+    put16(b, quint32(row));
+    put16(b, 0);
+    put16(b, 1);
+    put16(b, 255);
+    b += QByteArray(8, '\0');
+    return rec(0x0208, b);
+}
+
+QByteArray numberRecord(int row, int col, double value)
+{
+    QByteArray b = cell(row, col, 15);
+    putDouble(b, value);
+    return rec(0x0203, b);
 }
 
 } // namespace
@@ -217,6 +235,27 @@ private Q_SLOTS:
     }
 
     // The cell records a BIFF8 worksheet may hold, as the user sees them.
+    // With an end row the walk ends at the row block that begins past it (what follows is never
+    // read, damage included); a ROW record inside a block never ends it, as the block's cells follow.
+    void stopsAtTheBlockPastTheEndRow()
+    {
+        const QByteArray damaged = rec(0x0203, cell(4, 0, 15)); // a number without its value
+        const QByteArray stream = biff8(rowRecord(0) + rowRecord(2) + numberRecord(0, 0, 1) + numberRecord(2, 0, 3)
+                                        + rowRecord(3) + rowRecord(4) + numberRecord(3, 0, 4) + damaged);
+        QString error;
+        Sheet whole;
+        QVERIFY(!readStream(stream, whole, &error));
+        for (int lastRow : {0, 2}) {
+            Sheet first;
+            QVERIFY2(readStream(stream, first, &error, lastRow), qPrintable(error));
+            QCOMPARE(first.text(1, 1), QStringLiteral("1"));
+            QCOMPARE(first.text(1, 3), lastRow >= 2 ? QStringLiteral("3") : QString());
+            QCOMPARE(first.rowCount(), lastRow + 2);
+        }
+        Sheet third;
+        QVERIFY(!readStream(stream, third, &error, 3));
+    }
+
     void biff8Cells()
     {
         QByteArray cells;
