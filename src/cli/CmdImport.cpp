@@ -81,21 +81,24 @@ int runImport(const QStringList &args, Io &io)
         return Usage;
     }
 
-    // With an end row the reading stops there; the preview's rows are the worksheet's from 1.
-    Sheet preview;
-    QString error, notice;
-    if (!WorkbookFile::read(a.positional().first(), sheetNumber - 1, preview, &error, endGiven ? request.endRow - 1 : -1,
-                            &notice)) {
-        printMessage(io, error);
-        return Failed;
+    {
+        // With an end row the reading stops there; the preview's rows are the worksheet's from 1. The
+        // preview goes before the document is saved: a large worksheet is not held twice then.
+        Sheet preview;
+        QString error, notice;
+        if (!WorkbookFile::read(a.positional().first(), sheetNumber - 1, preview, &error,
+                                endGiven ? request.endRow - 1 : -1, &notice)) {
+            printMessage(io, error);
+            return Failed;
+        }
+        if (!notice.isEmpty())
+            printMessage(io, notice);
+        if (!endGiven)
+            request.endRow = preview.rowCount() - 1;
+        request.belowRow = below;
+        if (ExcelImport::run(d.doc, d.calc, preview, request) < 0)
+            return Failed;
     }
-    if (!notice.isEmpty())
-        printMessage(io, notice);
-    if (!endGiven)
-        request.endRow = preview.rowCount() - 1;
-    request.belowRow = below;
-    if (ExcelImport::run(d.doc, d.calc, preview, request) < 0)
-        return Failed;
     return d.saveAs(a.value(QStringLiteral("-o"))) ? Done : Failed;
 }
 

@@ -79,7 +79,13 @@ int ExcelImport::run(SheetDocument &doc, SheetCalculator &calculator, const Shee
     sheet.beginUpdate();
     const int at = std::clamp(request.belowRow + 1, sheet.fixedRows(), sheet.rowCount());
     sheet.insertRows(at, count);
+    // Each new row gets room for its mapped fields and the quantity the recalculation writes.
+    int width = Col::Quantity + 1;
+    for (int f = 0; f < kFields; ++f)
+        if (source[size_t(f)] > 0)
+            width = std::max(width, fieldColumns()[size_t(f)] + 1);
     for (int i = 0; i < count; ++i) {
+        sheet.reserveCells(at + i, width);
         for (int f = 0; f < kFields; ++f)
             if (source[size_t(f)] > 0)
                 sheet.setText(fieldColumns()[size_t(f)], at + i, preview.text(source[size_t(f)], first + i));

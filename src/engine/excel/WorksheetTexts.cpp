@@ -28,11 +28,32 @@ bool WorksheetTexts::add(int row, int col, const QString &text)
         m_slots += qint64(c + 1 - cells.size());
         if (m_slots > m_budget)
             return false;
+        if (cells.capacity() <= c) {
+            // Rows of a worksheet tend to be alike: a new row makes room for as many cells as the
+            // row grown last (within reason), so most rows are allocated once and hold no spare room.
+            constexpr size_t kMaxHint = 256;
+            const size_t room = cells.empty() ? std::min(m_lastWidth, kMaxHint) : 2 * cells.capacity();
+            cells.reserve(std::max(c + 1, room));
+        }
         cells.resize(c + 1);
+        m_lastWidth = c + 1;
     }
-    cells[c].text = text; // a repeated cell: the last one wins
+    cells[c].text = shared(text); // a repeated cell: the last one wins
     m_lastCol = std::max(m_lastCol, col);
     return true;
+}
+
+const QString &WorksheetTexts::shared(const QString &text)
+{
+    // Worksheets repeat their texts (units, names, codes) row after row; each distinct text is held
+    // once. The first texts met are remembered, up to a bound, as the repeated ones show up early.
+    constexpr qsizetype kMaxRemembered = 1 << 16;
+    const auto it = m_seen.constFind(text);
+    if (it != m_seen.cend())
+        return *it;
+    if (m_seen.size() < kMaxRemembered)
+        return *m_seen.insert(text);
+    return text;
 }
 
 QString WorksheetTexts::text(int row, int col) const
@@ -61,6 +82,7 @@ bool WorksheetTexts::build(Sheet &out, QString *error)
         out.rowRef(int(r)).cells = std::move(m_rows[r].cells);
     m_rows.clear();
     m_rows.shrink_to_fit();
+    m_seen.clear();
     return true;
 }
 

@@ -8,9 +8,10 @@
 // one — so the budget counts those cell slots, at most max(256 K, 64 × input bytes), not the area the
 // cells span: a worksheet with a few rows at the top and one cell far down reads, while one that
 // names far columns in many rows is refused as too large. Rows cost little and are bounded by the
-// spreadsheet's limit.
+// spreadsheet's limit. A text that recurs (a unit, a name) is held once and shared by its cells.
 #include "engine/sheet/Sheet.h"
 
+#include <QSet>
 #include <QString>
 #include <vector>
 
@@ -36,8 +37,12 @@ public:
     static QString tooLargeMessage();
 
 private:
+    const QString &shared(const QString &text);
+
     std::vector<Row> m_rows; // preview rows, [0] the header row
+    QSet<QString> m_seen;    // texts held once however often they occur
     int m_lastCol = -1;      // worksheet numbering
+    size_t m_lastWidth = 0;  // cells of the row grown last
     qint64 m_slots = 0;
     qint64 m_budget;
     int m_lastRow;

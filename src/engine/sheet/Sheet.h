@@ -16,6 +16,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -221,6 +222,8 @@ public:
         textsReset();
         return m_rows[size_t(r)];
     }
+    // Room for the row's first count cells, so that filling them allocates once (no cell is made).
+    void reserveCells(int r, int count) { m_rows[size_t(r)].cells.reserve(size_t(std::max(count, 0))); }
     int rowHeight(int r) const { return m_rows[size_t(r)].height; }
     void setRowHeight(int r, int px);
     bool rowHidden(int r) const { return m_rows[size_t(r)].hidden; }

@@ -260,6 +260,20 @@ private Q_SLOTS:
         QCOMPARE(s.rowCount(), 2);
     }
 
+    // A text that recurs down a worksheet (a unit, a formatted number) is held once by the preview.
+    void repeatedTextsHeldOnce()
+    {
+        QByteArray rows;
+        for (int r = 1; r <= 3; ++r)
+            rows += "<row r=\"" + QByteArray::number(r) + "\"><c t=\"inlineStr\"><is><t>m2</t></is></c><c s=\"3\"><v>2.5</v></c></row>";
+        Sheet s;
+        QString error;
+        QVERIFY2(XlsxReader::readBytes(xlsxOf(rows), 0, s, &error), qPrintable(error));
+        QCOMPARE(s.text(2, 3), QStringLiteral("2.50"));
+        QVERIFY(s.cell(1, 1)->text.isSharedWith(s.cell(1, 3)->text));
+        QVERIFY(s.cell(2, 1)->text.isSharedWith(s.cell(2, 2)->text));
+    }
+
     // A small file naming far cells would need a huge grid: refused as too large.
     void refusesGridTheFileCannotJustify()
     {
