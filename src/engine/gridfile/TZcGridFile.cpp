@@ -423,8 +423,8 @@ QByteArray TZcGridFile::SaveToBytes(bool includeFixed)
     TZcWorkbook book;
     if (!build(book, includeFixed))
         return {};
-    // One buffer for the whole stream; the string table and the small records fit in the slack.
-    qsizetype expected = 1 << 16;
+    // One buffer for the whole stream; the small records fit in the slack.
+    qsizetype expected = (1 << 16) + book.globals.strings.byteSize();
     for (const TZcWorkSheet &ws : book.sheets)
         expected += ws.cellBytes.size() + qsizetype(ws.rows.size()) * 24;
     QByteArray out;

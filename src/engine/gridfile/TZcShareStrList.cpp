@@ -57,6 +57,8 @@ qint32 TZcShareStrList::add(const QString &text)
     }
     const qint32 index = qint32(m_list.size());
     m_list.push_back(text);
+    const quint32 length = TZcByteWriter::text16Size(text);
+    m_bytes += TZcByteWriter::headerSize(length) + qsizetype(length);
     m_slots[i] = (quint64(h) << 32) | quint64(quint32(index) + 1);
     if (m_list.size() * 2 > m_slots.size())
         rehash(m_slots.size() * 2);

@@ -22,6 +22,8 @@ public:
         return index >= 0 && index < qint64(m_list.size()) ? m_list[size_t(index)] : QString();
     }
     int size() const { return int(m_list.size()); }
+    // Bytes that write() gives.
+    qsizetype byteSize() const { return m_bytes; }
     void reserve(qsizetype count);
     // One TZcShareStringRecord per entry, in table order.
     void write(TZcByteWriter &w) const;
@@ -32,6 +34,7 @@ private:
     std::vector<QString> m_list;
     // Slot: hash in the high 32 bits, entry index + 1 in the low 32 bits; 0 = free.
     std::vector<quint64> m_slots;
+    qsizetype m_bytes = 0;
 };
 
 } // namespace calvex
