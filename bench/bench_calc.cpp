@@ -171,6 +171,23 @@ void BM_EditWithCascade10k(benchmark::State &state)
 }
 BENCHMARK(BM_EditWithCascade10k)->Unit(benchmark::kMillisecond);
 
+// A row inserted in the middle of a 100 000-row draft and a formula typed into it that uses a
+// variable: the structural change and the edit after it.
+void BM_InsertRowAndType100k(benchmark::State &state)
+{
+    Draft draft(100000);
+    draft.calc.FullRecalc();
+    Sheet &s = draft.doc.sheet();
+    int n = 0;
+    for (auto _ : state) {
+        const int row = 50001 + (n++ % 100) * 10;
+        s.insertRows(row, 1);
+        s.setCurrent(Col::Formula, row);
+        s.inputText(Col::Formula, row, QStringLiteral("v5000*%1").arg(1 + n % 5));
+    }
+}
+BENCHMARK(BM_InsertRowAndType100k)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(20);
+
 // Types the draft's rows one cell at a time as the user would: item name, part, variable, formula,
 // unit. The formulas follow Draft (variables of this and the previous block, SUM, SUMU and SUB rows).
 void BM_TypeDraft(benchmark::State &state)

@@ -202,6 +202,119 @@ void DependencyIndex::textsReset()
     m_formulasBuilt = false;
 }
 
+// Rows inserted, removed and moved ---------------------------------------------------------------
+
+namespace {
+
+// Row numbers at or after `at` move by `count` (negative: rows were removed there, and none of the
+// removed ones is among them any more). The order of the rows does not change.
+struct RowShift {
+    int at, count;
+    int operator()(int row) const { return row >= at ? row + count : row; }
+    void apply(std::vector<int> &rows) const
+    {
+        for (auto it = std::lower_bound(rows.begin(), rows.end(), at); it != rows.end(); ++it)
+            *it += count;
+    }
+    void apply(std::set<std::pair<QString, int>> &pairs) const
+    {
+        std::set<std::pair<QString, int>> moved;
+        for (const auto &p : pairs)
+            moved.emplace_hint(moved.end(), p.first, (*this)(p.second));
+        pairs = std::move(moved);
+    }
+    void apply(QHash<QString, std::vector<int>> &map) const
+    {
+        for (auto &rows : map)
+            apply(rows);
+    }
+    // Pending changes: those of removed rows are dropped, the others follow their rows.
+    void applyPending(std::vector<int> &rows, int removedFrom, int removedCount) const
+    {
+        std::vector<int> kept;
+        kept.reserve(rows.size());
+        for (const int r : rows)
+            if (r < removedFrom || r >= removedFrom + removedCount)
+                kept.push_back((*this)(r));
+        rows = std::move(kept);
+    }
+};
+
+template <typename T>
+void insertEmpty(std::vector<T> &v, int at, int count)
+{
+    if (size_t(at) < v.size())
+        v.insert(v.begin() + at, size_t(count), T());
+}
+
+template <typename T>
+void eraseRange(std::vector<T> &v, int at, int count)
+{
+    if (size_t(at) < v.size())
+        v.erase(v.begin() + at, v.begin() + std::min<qsizetype>(at + count, qsizetype(v.size())));
+}
+
+} // namespace
+
+void DependencyIndex::textRowsInserted(int at, int count)
+{
+    m_resetAt = ++m_clock;
+    shiftRows(at, count);
+}
+
+void DependencyIndex::textRowsRemoved(int at, int count)
+{
+    m_resetAt = ++m_clock;
+    // Take the removed rows' texts out of the index first: they are known by the texts they were
+    // indexed with, not by the sheet, which no longer has them.
+    if (m_variablesBuilt)
+        for (int r = at; r < at + count && size_t(r) < m_variableText.size(); ++r)
+            setVariable(r, QString());
+    if (m_formulasBuilt)
+        for (int r = at; r < at + count && size_t(r) < m_formulaText.size(); ++r)
+            setFormula(r, QString());
+    shiftRows(at, -count);
+}
+
+void DependencyIndex::textRowMoved(int from, int to)
+{
+    textRowsRemoved(from, 1);
+    textRowsInserted(to, 1);
+    // The moved row is indexed again from its texts at its new place.
+    if (m_variablesBuilt)
+        m_variablesChanged.push_back(to);
+    if (m_formulasBuilt)
+        m_formulasChanged.push_back(to);
+}
+
+void DependencyIndex::shiftRows(int at, int count)
+{
+    const RowShift shift{count > 0 ? at : at - count, count};
+    const int removedCount = count < 0 ? -count : 0;
+    if (m_variablesBuilt) {
+        shift.apply(m_variables);
+        shift.applyPending(m_variablesChanged, at, removedCount);
+        if (count > 0)
+            insertEmpty(m_variableText, at, count);
+        else
+            eraseRange(m_variableText, at, removedCount);
+    }
+    if (m_formulasBuilt) {
+        if (count > 0)
+            insertEmpty(m_formulaText, at, count);
+        else
+            eraseRange(m_formulaText, at, removedCount);
+        shift.apply(m_formulaRows);
+        for (std::vector<int> &rows : m_segmentRows)
+            shift.apply(rows);
+        shift.apply(m_sumRows);
+        shift.apply(m_sumArguments);
+        shift.apply(m_sumPrefixes);
+        shift.apply(m_summaryRows);
+        shift.applyPending(m_formulasChanged, at, removedCount);
+    }
+}
+
 // 变量 column ------------------------------------------------------------------------------------
 
 void DependencyIndex::ensureVariables()
@@ -348,24 +461,24 @@ void DependencyIndex::addFormula(int row, const QString &text, bool add)
         }
     }
     if (add)
-        m_formulaRows.insert(row);
+        insertSorted(m_formulaRows, row);
     else
-        m_formulaRows.erase(row);
+        eraseSorted(m_formulaRows, row);
     const SumArgument a = sumArgument(text);
     if (a.present) {
         if (add)
-            m_sumRows.insert(row);
+            insertSorted(m_sumRows, row);
         else
-            m_sumRows.erase(row);
+            eraseSorted(m_sumRows, row);
         addTo(m_sumArguments, a.argument, row, add);
         if (a.range)
             addTo(m_sumPrefixes, a.prefix, row, add);
     }
     if (isSummary(text)) {
         if (add)
-            m_summaryRows.insert(row);
+            insertSorted(m_summaryRows, row);
         else
-            m_summaryRows.erase(row);
+            eraseSorted(m_summaryRows, row);
     }
 }
 
@@ -415,7 +528,8 @@ std::vector<int> DependencyIndex::summaryRowsAbove(int row)
 {
     ensureFormulas();
     std::vector<int> out;
-    for (auto it = m_summaryRows.lower_bound(m_sheet.fixedRows()); it != m_summaryRows.end() && *it < row; ++it)
+    for (auto it = std::lower_bound(m_summaryRows.begin(), m_summaryRows.end(), m_sheet.fixedRows());
+         it != m_summaryRows.end() && *it < row; ++it)
         out.push_back(*it);
     return out;
 }

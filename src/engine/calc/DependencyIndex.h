@@ -10,11 +10,13 @@
 // such characters can only occur inside one segment, and the segments are indexed by their suffixes.
 // Names with such characters are rare and are looked up by a scan.
 //
-// Each part is built on first use from one scan and then follows the sheet's text changes; a
-// structural change of the sheet (rows inserted, deleted or moved ...) builds it again on next use.
+// Each part is built on first use from one scan and then follows the sheet's text changes and its
+// rows as they are inserted, removed or moved; any other structural change (columns, assignment ...)
+// builds it again on next use.
 //
 // Change stamps: every text change advances a clock and stamps its row, so that a result computed
-// from a range of rows can later tell whether any text in the range has changed since.
+// from a range of rows can later tell whether any text in the range has changed since. Any
+// structural change counts as a change of every row.
 #include "engine/sheet/Sheet.h"
 
 #include <QHash>
@@ -54,6 +56,10 @@ public:
 private:
     void textChanged(int col, int row) override;
     void textsReset() override;
+    void textRowsInserted(int at, int count) override;
+    void textRowsRemoved(int at, int count) override;
+    void textRowMoved(int from, int to) override;
+    void shiftRows(int at, int count);
 
     void ensureVariables();
     void ensureFormulas();
@@ -83,17 +89,17 @@ private:
     bool m_formulasBuilt = false;
     std::vector<int> m_formulasChanged;
     std::vector<QString> m_formulaText;         // row -> the formula it was indexed with
-    std::set<int> m_formulaRows;                // rows with a non-empty formula
+    std::vector<int> m_formulaRows;             // rows with a non-empty formula, ascending
     QHash<QString, int> m_segmentIds;           // distinct segment -> id
     std::vector<QString> m_segments;            // id -> segment
     std::vector<std::vector<int>> m_segmentRows; // id -> rows whose formula has it, ascending
     std::vector<int> m_freeSegmentIds;          // ids of dropped segments, to be used again
     std::set<std::pair<QString, int>> m_suffixes; // (suffix, id) of every segment up to kMaxSuffixed long
     std::vector<int> m_longSegments;            // ids of longer segments, searched one by one
-    std::set<int> m_sumRows;                    // rows whose formula contains "SUM("
+    std::vector<int> m_sumRows;                 // rows whose formula contains "SUM(", ascending
     QHash<QString, std::vector<int>> m_sumArguments; // argument of the first SUM( -> rows
     QHash<QString, std::vector<int>> m_sumPrefixes;  // prefix of a range's start name -> rows
-    std::set<int> m_summaryRows;                // rows whose formula contains SUB, SUN or SUJ
+    std::vector<int> m_summaryRows;             // rows whose formula contains SUB, SUN or SUJ, ascending
 };
 
 } // namespace calvex

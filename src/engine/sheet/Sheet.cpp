@@ -538,7 +538,7 @@ void Sheet::insertRows(int at, int count)
     proto.height = m_defaultRowHeight;
     m_rows.insert(m_rows.begin() + at, size_t(count), proto);
     if (at + count < rowCount())
-        textsReset();
+        tellTextWatchers([&](SheetTextWatcher *w) { w->textRowsInserted(at, count); });
     shiftRowsAfterInsert(at, count);
     notify([&](SheetListener *l) { l->rowsInserted(at, count); });
 }
@@ -549,7 +549,7 @@ void Sheet::deleteRows(int at, int count)
         return;
     count = std::min(count, rowCount() - at);
     m_rows.erase(m_rows.begin() + at, m_rows.begin() + at + count);
-    textsReset();
+    tellTextWatchers([&](SheetTextWatcher *w) { w->textRowsRemoved(at, count); });
     shiftRowsAfterDelete(at, count);
     notify([&](SheetListener *l) { l->rowsRemoved(at, count); });
 }
@@ -562,7 +562,7 @@ void Sheet::moveRow(int from, int to)
         std::rotate(m_rows.begin() + from, m_rows.begin() + from + 1, m_rows.begin() + to + 1);
     else
         std::rotate(m_rows.begin() + to, m_rows.begin() + from, m_rows.begin() + from + 1);
-    textsReset();
+    tellTextWatchers([&](SheetTextWatcher *w) { w->textRowMoved(from, to); });
     if (m_curRow == from)
         m_curRow = to;
     structureChanged();

@@ -140,6 +140,11 @@ public:
     virtual ~SheetTextWatcher() = default;
     virtual void textChanged(int col, int row) = 0;
     virtual void textsReset() = 0;
+    // Rows inserted at `at`, removed from `at`, or one row moved, with their texts: a watcher that can
+    // follow the rows to their new numbers overrides these; by default they are a reset.
+    virtual void textRowsInserted(int /*at*/, int /*count*/) { textsReset(); }
+    virtual void textRowsRemoved(int /*at*/, int /*count*/) { textsReset(); }
+    virtual void textRowMoved(int /*from*/, int /*to*/) { textsReset(); }
 };
 
 // Views listen here. No event is sent while updates are suspended; the end of the outermost
@@ -303,6 +308,12 @@ private:
     {
         for (SheetTextWatcher *w : m_textWatchers)
             w->textsReset();
+    }
+    template <typename Tell>
+    void tellTextWatchers(Tell tell)
+    {
+        for (SheetTextWatcher *w : m_textWatchers)
+            tell(w);
     }
     void reportValueChange(int col, int row);
     void changed(const CellRange &range);
