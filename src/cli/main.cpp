@@ -1,5 +1,6 @@
 // calvex-cli: the program's engine without windows. See --help.
 #include "cli/CliCommand.h"
+#include "engine/util/HeapPages.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -48,6 +49,7 @@ static void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QS
 
 int main(int argc, char **argv)
 {
+    calvex::HeapPages::useHugePages();
     qInstallMessageHandler(quietQtMessages);
     // The PDF export draws, so export runs in a GUI application; it needs no display.
     const bool drawing = argc > 1 && std::strcmp(argv[1], "export") == 0;
