@@ -136,6 +136,8 @@ TFrmDExcel::TFrmDExcel(SheetDocument &doc, SheetCalculator &calculator, SheetGri
     ExcelGrid->setGridFont(QStringLiteral("宋体"), 9);
     ExcelGrid->setEventHandler(m_previewHandler.get());
     ExcelGrid->setRowMoving(false);
+    // Cells of several lines show every line, as in the worksheet (rows grow once the file is read).
+    ExcelGrid->setAutoRowHeight(true);
     ExcelGrid->setSheet(&m_preview);
 
     // The mapping: field names in the fixed column, a letter cell beside each.
@@ -286,6 +288,7 @@ void TFrmDExcel::showPreview()
     if (m_preview.colCount() > 0)
         m_preview.setColWidth(0, 40);
     m_preview.endUpdate();
+    ExcelGrid->growRowsToContents();
     ExcelGrid->setCurrentCell(1, 1);
     ExcelGrid->scrollToRow(1);
 }

@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
@@ -308,6 +309,29 @@ private Q_SLOTS:
         QCOMPARE(script.texts.size(), 1);
         QVERIFY(d->preview().rowCount() <= 1);
         QCOMPARE(d->ExcelGrid->verticalScrollBar()->maximum(), 0);
+    }
+
+    // A cell of several lines shows all of them in the preview: its row grows, the others keep the
+    // default height.
+    void previewRowsShowEveryLine()
+    {
+        QTemporaryDir dir;
+        const QString book = dir.filePath(QStringLiteral("lines.xlsx"));
+        Sheet rows(3, 4);
+        rows.setText(1, 1, QStringLiteral("挖基础土方"));
+        rows.setText(2, 1, QStringLiteral("第一行\n第二行\n第三行"));
+        rows.setText(1, 2, QStringLiteral("回填土"));
+        QString error;
+        QVERIFY2(WorkbookFile::write(rows, QStringLiteral("Sheet1"), book, &error), qPrintable(error));
+        auto d = dialog();
+        d->show();
+        QVERIFY(d->loadFile(book));
+        QCOMPARE(d->preview().text(3, 2), QStringLiteral("第一行\n第二行\n第三行"));
+        const int single = d->preview().rowHeight(3);
+        QCOMPARE(single, d->preview().defaultRowHeight());
+        QVERIFY2(d->preview().rowHeight(2) >= 3 * QFontMetrics(QFont(QStringLiteral("宋体"), 9)).lineSpacing(),
+                 qPrintable(QString::number(d->preview().rowHeight(2))));
+        saveShot(d.get(), QStringLiteral("import-preview-lines"));
     }
 
     // Another worksheet reloads the file and resets the end row; a missing one is reported and leaves
