@@ -34,6 +34,16 @@ bool ZipArchive::open(const QByteArray &data)
     return m_zip != nullptr;
 }
 
+QStringList ZipArchive::names() const
+{
+    QStringList names;
+    const zip_int64_t count = m_zip ? zip_get_num_entries(m_zip, 0) : 0;
+    for (zip_int64_t i = 0; i < count; ++i)
+        if (const char *name = zip_get_name(m_zip, zip_uint64_t(i), 0))
+            names.push_back(QString::fromUtf8(name));
+    return names;
+}
+
 bool ZipArchive::contains(const QString &name) const
 {
     return m_zip && zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;

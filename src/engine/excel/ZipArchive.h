@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 typedef struct zip zip_t;
@@ -31,6 +32,8 @@ public:
 
     // Opens the archive in data (kept by the archive). False when it is no consistent zip archive.
     bool open(const QByteArray &data);
+    // The names of the entries in the order the archive holds them.
+    QStringList names() const;
     // Whether an entry of this name exists (names compared without regard to case).
     bool contains(const QString &name) const;
     // The entry's bytes; false with a message when it is missing, damaged or refused by the guard.
