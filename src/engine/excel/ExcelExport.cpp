@@ -9,6 +9,7 @@
 #include "engine/sheet/SheetHost.h"
 #include "engine/util/FileErrorText.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QSaveFile>
 #include <algorithm>
@@ -131,8 +132,7 @@ bool ExcelExport::write(const Sheet &printGrid, int lastRow, const PageInfo &pag
     if (!isCsv(path))
         return WorkbookFile::write(content(printGrid, page), path, error);
     QSaveFile file(path);
-    const QByteArray bytes = csv(printGrid, lastRow);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !writeCsv(printGrid, lastRow, &file) || !file.commit()) {
         if (error)
             *error = FileErrorText::writeFailed(path, &file);
         return false;
@@ -162,10 +162,21 @@ bool ExcelExport::writeReport(const Sheet &report, const QString &name, const QS
 
 QByteArray ExcelExport::csv(const Sheet &grid, int lastRow)
 {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    writeCsv(grid, lastRow, &buffer);
+    return out;
+}
+
+bool ExcelExport::writeCsv(const Sheet &grid, int lastRow, QIODevice *device)
+{
     // The byte-order mark tells spreadsheet programs on Windows that the text is UTF-8 (without it
     // they read it in the local code page and show mojibake).
     QByteArray out("\xEF\xBB\xBF");
-    // Encoded a line at a time: the text of a large sheet is never held twice over.
+    // Encoded a line at a time and written in pieces: the text of a large sheet is never held whole.
+    constexpr qsizetype kPiece = 1 << 16;
+    out.reserve(kPiece + 4096);
     QString line;
     for (int r = 0; r <= lastRow && r < grid.rowCount(); ++r) {
         line.resize(0); // keeps its room for the next line
@@ -189,8 +200,13 @@ QByteArray ExcelExport::csv(const Sheet &grid, int lastRow)
         }
         line += QLatin1String("\r\n");
         out += line.toUtf8();
+        if (out.size() >= kPiece) {
+            if (device->write(out) != out.size())
+                return false;
+            out.resize(0);
+        }
     }
-    return out;
+    return device->write(out) == out.size();
 }
 
 } // namespace calvex

@@ -13,6 +13,8 @@
 // byte-order mark, every other name an Excel 97-2003 workbook.
 #include <QString>
 
+class QIODevice;
+
 namespace calvex {
 
 class Sheet;
@@ -47,6 +49,8 @@ public:
 
     // Rows 0..lastRow as RFC 4180 text (UTF-8 with a byte-order mark, CRLF line ends, quotes where needed).
     static QByteArray csv(const Sheet &grid, int lastRow);
+    // The same text written to a device a piece at a time; false when the device refuses a write.
+    static bool writeCsv(const Sheet &grid, int lastRow, QIODevice *out);
 };
 
 } // namespace calvex

@@ -9,6 +9,7 @@
 #include "engine/excel/ExcelExport.h"
 #include "engine/excel/WorkbookFile.h"
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -222,6 +223,25 @@ private Q_SLOTS:
         s.setText(0, 1, QStringLiteral("plain"));
         QCOMPARE(ExcelExport::csv(s, 1),
                  QByteArray("\xEF\xBB\xBF\"a,b\",\"say \"\"hi\"\"\",\"two\r\nlines\"\r\nplain,,\r\n"));
+    }
+
+    // A text of many 64 KiB pieces: every line once, in order, up to the last row asked for.
+    void csvOfManyPieces()
+    {
+        const int rows = 8000;
+        Sheet s(2, rows + 1);
+        QByteArray expected("\xEF\xBB\xBF");
+        for (int r = 0; r < rows; ++r) {
+            s.setText(0, r, QString::number(r));
+            s.setText(1, r, QStringLiteral("第%1行的计算公式, 带逗号").arg(r));
+            expected += QStringLiteral("%1,\"第%1行的计算公式, 带逗号\"\r\n").arg(r).toUtf8();
+        }
+        s.setText(0, rows, QStringLiteral("beyond the last row"));
+        QVERIFY(expected.size() > 4 * 65536);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QVERIFY(ExcelExport::writeCsv(s, rows - 1, &out));
+        QCOMPARE(out.data(), expected);
     }
 
     // A summary window's report grid under its own worksheet name.
