@@ -5,7 +5,6 @@
 // last row as the dialog sets it after loading.
 #include "cli/CliDocument.h"
 #include "engine/excel/ExcelImport.h"
-#include "engine/excel/WorkbookFile.h"
 
 namespace calvex::cli {
 namespace {
@@ -81,24 +80,18 @@ int runImport(const QStringList &args, Io &io)
         return Usage;
     }
 
-    {
-        // With an end row the reading stops there; the preview's rows are the worksheet's from 1. The
-        // preview goes before the document is saved: a large worksheet is not held twice then.
-        Sheet preview;
-        QString error, notice;
-        if (!WorkbookFile::read(a.positional().first(), sheetNumber - 1, preview, &error,
-                                endGiven ? request.endRow - 1 : -1, &notice)) {
+    // The worksheet's rows go into the document as they are read: a large worksheet is never held
+    // whole beside the document.
+    request.endRow = endGiven ? request.endRow : -1;
+    request.belowRow = below;
+    QString error, notice;
+    if (ExcelImport::runFromWorkbook(d.doc, d.calc, a.positional().first(), sheetNumber - 1, request, &error, &notice) < 0) {
+        if (!error.isEmpty())
             printMessage(io, error);
-            return Failed;
-        }
-        if (!notice.isEmpty())
-            printMessage(io, notice);
-        if (!endGiven)
-            request.endRow = preview.rowCount() - 1;
-        request.belowRow = below;
-        if (ExcelImport::run(d.doc, d.calc, preview, request) < 0)
-            return Failed;
+        return Failed;
     }
+    if (!notice.isEmpty())
+        printMessage(io, notice);
     return d.saveAs(a.value(QStringLiteral("-o"))) ? Done : Failed;
 }
 

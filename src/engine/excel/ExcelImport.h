@@ -46,6 +46,13 @@ public:
     // Rows inserted; -1 when nothing is mapped (the host was told). Recalculates until settled.
     static int run(SheetDocument &doc, SheetCalculator &calculator, const Sheet &preview,
                    const ExcelImportRequest &request);
+    // The same import straight from worksheet sheetIndex of a workbook file: rows go into the
+    // document as they are read, keeping only the mapped columns, without a preview of the whole
+    // worksheet. An end row below 0 imports up to the worksheet's last row that shows a text. Rows
+    // inserted; -1 when nothing is mapped (the host was told) or the workbook cannot be read
+    // (`error` says why; the document is untouched). `notice` as WorkbookFile::read gives it.
+    static int runFromWorkbook(SheetDocument &doc, SheetCalculator &calculator, const QString &path, int sheetIndex,
+                               const ExcelImportRequest &request, QString *error, QString *notice = nullptr);
 };
 
 } // namespace calvex

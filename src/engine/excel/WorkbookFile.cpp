@@ -27,7 +27,10 @@ bool WorkbookFile::write(const WorksheetContent &content, const QString &path, Q
     return isXlsxName(path) ? XlsxWriter::write(content, path, error) : XlsWriter::write(content, path, error);
 }
 
-bool WorkbookFile::read(const QString &path, int sheetIndex, Sheet &out, QString *error, int lastRow, QString *notice)
+namespace {
+
+// Which reader a file goes to, by its first bytes: false when it cannot be read at all.
+bool sniff(const QString &path, bool *isZip, QString *error)
 {
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
@@ -35,11 +38,29 @@ bool WorkbookFile::read(const QString &path, int sheetIndex, Sheet &out, QString
             *error = FileErrorText::readFailed(path, &file);
         return false;
     }
-    const QByteArray head = file.read(4);
-    file.close();
-    if (head == QByteArrayLiteral("PK\x03\x04"))
-        return XlsxReader::read(path, sheetIndex, out, error, lastRow, notice);
-    return XlsReader::read(path, sheetIndex, out, error, lastRow);
+    *isZip = file.read(4) == QByteArrayLiteral("PK\x03\x04");
+    return true;
+}
+
+} // namespace
+
+bool WorkbookFile::read(const QString &path, int sheetIndex, Sheet &out, QString *error, int lastRow, QString *notice)
+{
+    bool zip = false;
+    if (!sniff(path, &zip, error))
+        return false;
+    return zip ? XlsxReader::read(path, sheetIndex, out, error, lastRow, notice)
+               : XlsReader::read(path, sheetIndex, out, error, lastRow);
+}
+
+bool WorkbookFile::read(const QString &path, int sheetIndex, WorksheetCellSink &sink, QString *error, int lastRow,
+                        QString *notice)
+{
+    bool zip = false;
+    if (!sniff(path, &zip, error))
+        return false;
+    return zip ? XlsxReader::read(path, sheetIndex, sink, error, lastRow, notice)
+               : XlsReader::read(path, sheetIndex, sink, error, lastRow);
 }
 
 bool WorkbookFile::loadBytes(const QString &path, qint64 maxBytes, QByteArray *data, QString *error)

@@ -9,6 +9,7 @@
 namespace calvex {
 
 class Sheet;
+class WorksheetCellSink;
 class WorksheetContent;
 
 class WorkbookFile {
@@ -21,6 +22,10 @@ public:
     // user should know about a read that succeeded (formulas brought in as text).
     static bool read(const QString &path, int sheetIndex, Sheet &out, QString *error, int lastRow = -1,
                      QString *notice = nullptr);
+    // The same reading handing each cell's shown text to a sink (an import that keeps only what it
+    // maps) instead of building a preview.
+    static bool read(const QString &path, int sheetIndex, WorksheetCellSink &sink, QString *error,
+                     int lastRow = -1, QString *notice = nullptr);
     static bool isXlsxName(const QString &path);
     // The whole file, refused with a message when it cannot be opened or is larger than maxBytes.
     static bool loadBytes(const QString &path, qint64 maxBytes, QByteArray *data, QString *error);

@@ -38,15 +38,13 @@ bool WorksheetTexts::add(int row, int col, const QString &text)
         cells.resize(c + 1);
         m_lastWidth = c + 1;
     }
-    cells[c].text = shared(text); // a repeated cell: the last one wins
+    cells[c].text = m_texts.shared(text); // a repeated cell: the last one wins
     m_lastCol = std::max(m_lastCol, col);
     return true;
 }
 
-const QString &WorksheetTexts::shared(const QString &text)
+const QString &RecurringTexts::shared(const QString &text)
 {
-    // Worksheets repeat their texts (units, names, codes) row after row; each distinct text is held
-    // once. The first texts met are remembered, up to a bound, as the repeated ones show up early.
     constexpr qsizetype kMaxRemembered = 1 << 16;
     const auto it = m_seen.constFind(text);
     if (it != m_seen.cend())
@@ -82,7 +80,7 @@ bool WorksheetTexts::build(Sheet &out, QString *error)
         out.rowRef(int(r)).cells = std::move(m_rows[r].cells);
     m_rows.clear();
     m_rows.shrink_to_fit();
-    m_seen.clear();
+    m_texts.clear();
     return true;
 }
 

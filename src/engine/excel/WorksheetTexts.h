@@ -9,6 +9,7 @@
 // cells span: a worksheet with a few rows at the top and one cell far down reads, while one that
 // names far columns in many rows is refused as too large. Rows cost little and are bounded by the
 // spreadsheet's limit. A text that recurs (a unit, a name) is held once and shared by its cells.
+#include "engine/excel/WorksheetCellSink.h"
 #include "engine/sheet/Sheet.h"
 
 #include <QSet>
@@ -17,7 +18,18 @@
 
 namespace calvex {
 
-class WorksheetTexts {
+// Worksheets repeat their texts (units, names, codes) row after row; each distinct text is held once.
+// The first texts met are remembered, up to a bound, as the repeated ones show up early.
+class RecurringTexts {
+public:
+    const QString &shared(const QString &text);
+    void clear() { m_seen.clear(); }
+
+private:
+    QSet<QString> m_seen;
+};
+
+class WorksheetTexts : public WorksheetCellSink {
 public:
     static constexpr int kMaxRows = 1048576;
     static constexpr int kMaxCols = 16384;
@@ -27,8 +39,8 @@ public:
 
     // Worksheet row and column from 0. False when the cell lies beyond the spreadsheet's limits or
     // the budget is spent (tooLarge()).
-    bool add(int row, int col, const QString &text);
-    bool tooLarge() const { return m_slots > m_budget; }
+    bool add(int row, int col, const QString &text) override;
+    bool tooLarge() const override { return m_slots > m_budget; }
     // The text collected for a cell (worksheet numbering), empty when none.
     QString text(int row, int col) const;
     // The preview sheet; false with a message when it would be too large.
@@ -37,10 +49,8 @@ public:
     static QString tooLargeMessage();
 
 private:
-    const QString &shared(const QString &text);
-
     std::vector<Row> m_rows; // preview rows, [0] the header row
-    QSet<QString> m_seen;    // texts held once however often they occur
+    RecurringTexts m_texts;
     int m_lastCol = -1;      // worksheet numbering
     size_t m_lastWidth = 0;  // cells of the row grown last
     qint64 m_slots = 0;

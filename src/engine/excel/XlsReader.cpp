@@ -349,7 +349,7 @@ Outcome readGlobals(const QByteArray &s, Workbook &book)
 // first and then its cells, blocks in order; a block whose first ROW record lies past lastRow holds
 // nothing wanted, nor does any after it, so the walk ends there. Worksheets without ROW records are
 // read to their end.
-bool readSheet(const QByteArray &s, const Workbook &book, qsizetype start, int lastRow, WorksheetTexts &texts)
+bool readSheet(const QByteArray &s, const Workbook &book, qsizetype start, int lastRow, WorksheetCellSink &texts)
 {
     Record r;
     if (!recordAt(s, start, &r) || r.type != BOF || r.size < 4)
@@ -498,7 +498,19 @@ bool XlsReader::read(const QString &path, int sheetIndex, Sheet &out, QString *e
     return WorkbookFile::loadBytes(path, kMaxFileBytes, &data, error) && readBytes(data, sheetIndex, out, error, lastRow);
 }
 
+bool XlsReader::read(const QString &path, int sheetIndex, WorksheetCellSink &sink, QString *error, int lastRow)
+{
+    QByteArray data;
+    return WorkbookFile::loadBytes(path, kMaxFileBytes, &data, error) && readBytes(data, sheetIndex, sink, error, lastRow);
+}
+
 bool XlsReader::readBytes(const QByteArray &file, int sheetIndex, Sheet &out, QString *error, int lastRow)
+{
+    WorksheetTexts texts(file.size(), lastRow);
+    return readBytes(file, sheetIndex, texts, error, lastRow) && texts.build(out, error);
+}
+
+bool XlsReader::readBytes(const QByteArray &file, int sheetIndex, WorksheetCellSink &sink, QString *error, int lastRow)
 {
     auto fail = [&](const QString &message) {
         if (error)
@@ -518,10 +530,9 @@ bool XlsReader::readBytes(const QByteArray &file, int sheetIndex, Sheet &out, QS
     }
     if (sheetIndex < 0 || size_t(sheetIndex) >= book.sheetPositions.size())
         return fail(QStringLiteral("工作簿中没有第%1个工作表。").arg(sheetIndex + 1));
-    WorksheetTexts texts(file.size(), lastRow);
-    if (!readSheet(stream, book, book.sheetPositions[size_t(sheetIndex)], lastRow, texts))
-        return fail(texts.tooLarge() ? WorksheetTexts::tooLargeMessage() : damaged);
-    return texts.build(out, error);
+    if (!readSheet(stream, book, book.sheetPositions[size_t(sheetIndex)], lastRow, sink))
+        return fail(sink.tooLarge() ? WorksheetTexts::tooLargeMessage() : damaged);
+    return true;
 }
 
 } // namespace calvex

@@ -15,6 +15,7 @@
 namespace calvex {
 
 class Sheet;
+class WorksheetCellSink;
 
 class XlsReader {
 public:
@@ -22,6 +23,10 @@ public:
     // walked only as far as the row block that begins past it.
     static bool read(const QString &path, int sheetIndex, Sheet &out, QString *error, int lastRow = -1);
     static bool readBytes(const QByteArray &file, int sheetIndex, Sheet &out, QString *error, int lastRow = -1);
+    // The same reading handing the cells' texts to a sink instead of building a preview.
+    static bool read(const QString &path, int sheetIndex, WorksheetCellSink &sink, QString *error, int lastRow = -1);
+    static bool readBytes(const QByteArray &file, int sheetIndex, WorksheetCellSink &sink, QString *error,
+                          int lastRow = -1);
     static constexpr qint64 kMaxFileBytes = qint64(512) << 20;
 };
 

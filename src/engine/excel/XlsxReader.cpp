@@ -294,7 +294,7 @@ struct PendingFormula {
 // texts in; the others get their formula text, and the notice names them. `reopen` gives the
 // worksheet again for a second walk that fetches the numbers the formulas read.
 bool settleFormulas(std::vector<PendingFormula> &pending, const SheetContext &ctx,
-                    const std::function<std::unique_ptr<QIODevice>()> &reopen, int lastRow, WorksheetTexts &texts,
+                    const std::function<std::unique_ptr<QIODevice>()> &reopen, int lastRow, WorksheetCellSink &texts,
                     QString *notice)
 {
     using Kind = WorksheetFormula::CellKind;
@@ -396,8 +396,23 @@ bool XlsxReader::read(const QString &path, int sheetIndex, Sheet &out, QString *
         && readBytes(data, sheetIndex, out, error, lastRow, notice);
 }
 
+bool XlsxReader::read(const QString &path, int sheetIndex, WorksheetCellSink &sink, QString *error, int lastRow,
+                      QString *notice)
+{
+    QByteArray data;
+    return WorkbookFile::loadBytes(path, kMaxFileBytes, &data, error)
+        && readBytes(data, sheetIndex, sink, error, lastRow, notice);
+}
+
 bool XlsxReader::readBytes(const QByteArray &data, int sheetIndex, Sheet &out, QString *error, int lastRow,
                            QString *notice)
+{
+    WorksheetTexts texts(data.size(), lastRow);
+    return readBytes(data, sheetIndex, texts, error, lastRow, notice) && texts.build(out, error);
+}
+
+bool XlsxReader::readBytes(const QByteArray &data, int sheetIndex, WorksheetCellSink &sink, QString *error,
+                           int lastRow, QString *notice)
 {
     auto fail = [&](const QString &message) {
         if (error)
@@ -460,25 +475,27 @@ bool XlsxReader::readBytes(const QByteArray &data, int sheetIndex, Sheet &out, Q
     if (!sheetXml)
         return fail(zip.refusedAsBomb() ? problem : damaged);
     const SheetContext ctx{strings, formats, book.date1904};
-    WorksheetTexts texts(data.size(), lastRow);
     std::vector<PendingFormula> pending;
     const bool walked = WorksheetXml::walk(sheetXml.get(), lastRow, [&](const WorksheetXmlCell &c) {
+        // Formulas without a result are kept whatever the sink wants: others may read them.
         if (c.hasFormula && !c.hasValue && c.type != WorksheetXmlCell::InlineString) {
             pending.push_back({c.row, c.col, c.style, c.formula});
             return true;
         }
+        if (!sink.wants(c.row, c.col))
+            return true;
         QString text;
-        return shownText(c, ctx, &text) && texts.add(c.row, c.col, text);
+        return shownText(c, ctx, &text) && sink.add(c.row, c.col, text);
     });
     sheetXml.reset();
     if (!walked)
-        return fail(texts.tooLarge() ? WorksheetTexts::tooLargeMessage() : damaged);
+        return fail(sink.tooLarge() ? WorksheetTexts::tooLargeMessage() : damaged);
     if (!pending.empty()) {
         const auto reopen = [&] { return zip.openEntry(sheetPart, &problem); };
-        if (!settleFormulas(pending, ctx, reopen, lastRow, texts, notice))
-            return fail(texts.tooLarge() ? WorksheetTexts::tooLargeMessage() : damaged);
+        if (!settleFormulas(pending, ctx, reopen, lastRow, sink, notice))
+            return fail(sink.tooLarge() ? WorksheetTexts::tooLargeMessage() : damaged);
     }
-    return texts.build(out, error);
+    return true;
 }
 
 } // namespace calvex

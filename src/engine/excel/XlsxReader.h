@@ -19,6 +19,7 @@
 namespace calvex {
 
 class Sheet;
+class WorksheetCellSink;
 
 class XlsxReader {
 public:
@@ -26,6 +27,11 @@ public:
                      QString *notice = nullptr);
     static bool readBytes(const QByteArray &data, int sheetIndex, Sheet &out, QString *error, int lastRow = -1,
                           QString *notice = nullptr);
+    // The same walk handing the cells' texts to a sink instead of building a preview.
+    static bool read(const QString &path, int sheetIndex, WorksheetCellSink &sink, QString *error,
+                     int lastRow = -1, QString *notice = nullptr);
+    static bool readBytes(const QByteArray &data, int sheetIndex, WorksheetCellSink &sink, QString *error,
+                          int lastRow = -1, QString *notice = nullptr);
     // The largest file read at all.
     static constexpr qint64 kMaxFileBytes = qint64(512) << 20;
 };

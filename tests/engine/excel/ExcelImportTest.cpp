@@ -1,6 +1,7 @@
 // The Excel import: mapping letters, the row range, insertion below a row, the full recalculation.
 #include "support/TestRegistry.h"
 
+#include "ExcelTestSupport.h"
 #include "engine/calc/SheetCalculator.h"
 #include "engine/excel/ExcelImport.h"
 #include "engine/excel/WorkbookFile.h"
@@ -8,6 +9,7 @@
 #include "engine/sheet/SheetDocument.h"
 #include "engine/sheet/SheetHost.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace calvex;
@@ -171,6 +173,101 @@ private Q_SLOTS:
         QCOMPARE(ExcelImport::pickList().size(), 14);
         QCOMPARE(ExcelImport::pickList().first(), QStringLiteral("A"));
         QCOMPARE(ExcelImport::pickList().last(), QStringLiteral("N"));
+    }
+
+    // Importing straight from the workbook (calvex-cli) keeps only the mapped columns and no preview,
+    // yet must insert exactly what the dialog's import from the preview inserts: the same rows (up
+    // to the last row showing a text in any column), the same texts, the same quantities.
+    void fromWorkbookAsFromPreview_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QStringList>("letters"); // 定额编号 … 备注
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");             // -1: the worksheet's last row
+        QTest::addColumn<int>("inserted");
+        auto text = [](const char *ref, const char *t) {
+            return QByteArray("<c r=\"") + ref + "\" t=\"inlineStr\"><is><t>" + t + "</t></is></c>";
+        };
+        const QByteArray table = "<row r=\"1\">" + text("A1", "挖土方") + text("B1", "2*3") + "</row>"
+            + "<row r=\"2\">" + text("A2", "回填") + "<c r=\"B2\"><v>4.5</v></c>" + text("C2", "复核") + "</row>"
+            + "<row r=\"3\">" + text("B3", "1+1") + "</row>";
+        const QStringList nameFormula{"", "A", "", "", "B", "", ""};
+        QTest::newRow("every row") << table << nameFormula << 1 << -1 << 3;
+        QTest::newRow("start and end") << table << nameFormula << 2 << 2 << 1;
+        QTest::newRow("end beyond the last row") << table << nameFormula << 2 << 30000 << 2;
+        QTest::newRow("one column into two fields") << table << QStringList{"A", "A", "", "", "B", "", "C"} << 1 << -1 << 3;
+        QTest::newRow("rows out of order, gaps")
+            << QByteArray("<row r=\"4\">" + text("B4", "3*3") + "</row><row r=\"2\">" + text("A2", "先") + "</row>")
+            << nameFormula << 1 << -1 << 4;
+        // The last rows show texts only in columns not imported: they are imported empty, as the
+        // preview's rows reach that far.
+        QTest::newRow("last text in an unmapped column")
+            << QByteArray(table + "<row r=\"9\">" + text("Z9", "远处") + "</row><row r=\"12\"><c r=\"D12\"><v>7</v></c></row>")
+            << nameFormula << 2 << -1 << 11;
+        QTest::newRow("stray cell far down")
+            << QByteArray(table + "<row r=\"5000\">" + text("A5000", "尾") + "</row>") << nameFormula << 1 << -1 << 5000;
+        // Formulas without stored results: one in an unmapped column is read by a mapped one.
+        QTest::newRow("formulas without results")
+            << QByteArray("<row r=\"1\"><c r=\"A1\"><v>2</v></c><c r=\"B1\"><f>A1*3</f></c><c r=\"C1\"><f>B1+1</f></c></row>"
+                          "<row r=\"2\"><c r=\"C2\"><f>A1/0</f></c><c r=\"D2\"><f>SUM(A1:A2)</f></c></row>"
+                          "<row r=\"3\"><c r=\"E3\"><f>A1+B1</f></c></row>")
+            << QStringList{"", "", "", "", "C", "", "D"} << 1 << -1 << 3;
+        QTest::newRow("nothing in range") << table << nameFormula << 5 << -1 << 0;
+    }
+
+    void fromWorkbookAsFromPreview()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QStringList, letters);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(int, inserted);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(test::xlsxOf(rows));
+        file.close();
+        ExcelImportRequest request;
+        for (int f = 0; f < ExcelImport::kFields; ++f)
+            request.letters[size_t(f)] = letters[f];
+        request.startRow = start;
+        request.belowRow = 1;
+
+        Draft viaPreview;
+        Sheet book;
+        QString error, previewNotice;
+        QVERIFY2(WorkbookFile::read(path, 0, book, &error, end < 0 ? -1 : end - 1, &previewNotice), qPrintable(error));
+        request.endRow = end < 0 ? book.rowCount() - 1 : end;
+        QCOMPARE(ExcelImport::run(viaPreview.doc, viaPreview.calc, book, request), inserted);
+
+        Draft direct;
+        QString notice;
+        request.endRow = end;
+        QCOMPARE(ExcelImport::runFromWorkbook(direct.doc, direct.calc, path, 0, request, &error, &notice), inserted);
+        QCOMPARE(notice, previewNotice);
+        const Sheet &a = viaPreview.doc.sheet(), &b = direct.doc.sheet();
+        QCOMPARE(b.rowCount(), a.rowCount());
+        for (int r = 0; r < a.rowCount(); ++r)
+            for (int c = 0; c < a.colCount(); ++c)
+                if (a.text(c, r) != b.text(c, r))
+                    QFAIL(qPrintable(QStringLiteral("row %1 column %2: %3 / %4").arg(r).arg(c).arg(a.text(c, r), b.text(c, r))));
+        QCOMPARE(direct.doc.modified, inserted > 0 ? 1 : viaPreview.doc.modified);
+    }
+
+    // A workbook that cannot be read leaves the document as it was and says why.
+    void fromWorkbookUnreadable()
+    {
+        Draft d;
+        d.doc.modified = 0;
+        const int rows = d.doc.sheet().rowCount();
+        QString error;
+        QCOMPARE(ExcelImport::runFromWorkbook(d.doc, d.calc, QStringLiteral(CALVEX_TEST_DATA "/excel/import.csv"), 0,
+                                              formulasFromC(1, -1, 1), &error),
+                 -1);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(d.doc.sheet().rowCount(), rows);
+        QCOMPARE(d.doc.modified, 0);
     }
 
     // Imported rows that define and use variables above and below each other, and subtotals over rows

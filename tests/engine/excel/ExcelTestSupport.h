@@ -1,5 +1,6 @@
 #pragma once
-// Helpers of the Excel tests: a sample calculation sheet and the peer reader (python3-xlrd).
+// Helpers of the Excel tests: a sample calculation sheet, small .xlsx workbooks made in memory and
+// the peer reader (python3-xlrd).
 #include "engine/sheet/RowKinds.h"
 #include "engine/sheet/Sheet.h"
 #include "engine/sheet/SheetDocument.h"
@@ -9,6 +10,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+
+#include <zip.h>
 
 namespace calvex::test {
 
@@ -63,6 +66,68 @@ print(json.dumps(out, ensure_ascii=False))
     if (err.error != QJsonParseError::NoError)
         *failure = err.errorString();
     return doc.object();
+}
+
+// A zip archive of the given entries (name, content), deflated.
+inline QByteArray zipOf(const QList<QPair<QString, QByteArray>> &entries)
+{
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t *out = zip_source_buffer_create(nullptr, 0, 0, &err);
+    zip_source_keep(out);
+    zip_t *z = zip_open_from_source(out, ZIP_TRUNCATE, &err);
+    std::vector<QByteArray> keep;
+    for (const auto &[name, content] : entries) {
+        keep.push_back(content);
+        zip_source_t *s = zip_source_buffer(z, keep.back().constData(), zip_uint64_t(keep.back().size()), 0);
+        zip_file_add(z, name.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8);
+    }
+    zip_close(z);
+    QByteArray bytes;
+    zip_source_open(out);
+    zip_source_seek(out, 0, SEEK_END);
+    bytes.resize(qsizetype(zip_source_tell(out)));
+    zip_source_seek(out, 0, SEEK_SET);
+    zip_source_read(out, bytes.data(), zip_uint64_t(bytes.size()));
+    zip_source_close(out);
+    zip_source_free(out);
+    zip_error_fini(&err);
+    return bytes;
+}
+
+inline const QByteArray kWorkbook = R"(<?xml version="1.0" encoding="UTF-8"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+ xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">%PR%
+<sheets><sheet name="A" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+inline const QByteArray kWorkbookRels = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>
+<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="/xl/sharedStrings.xml"/>
+<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>
+</Relationships>)";
+inline const QByteArray kStyles = R"(<?xml version="1.0" encoding="UTF-8"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<numFmts count="2"><numFmt numFmtId="164" formatCode="yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;"/>
+<numFmt numFmtId="165" formatCode="0.00"/></numFmts>
+<cellStyleXfs count="1"><xf numFmtId="14"/></cellStyleXfs>
+<cellXfs count="5"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="164"/><xf numFmtId="165"/><xf numFmtId="22"/></cellXfs>
+</styleSheet>)";
+
+// A minimal workbook with one worksheet (sheetData content) and shared strings.
+inline QByteArray xlsxOf(const QByteArray &sheetData, const QByteArray &sharedStrings = {}, bool date1904 = false)
+{
+    QByteArray workbook = kWorkbook;
+    workbook.replace("%PR%", date1904 ? "<workbookPr date1904=\"1\"/>" : "");
+    return zipOf({
+        {QStringLiteral("xl/workbook.xml"), workbook},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
+        {QStringLiteral("xl/styles.xml"), kStyles},
+        {QStringLiteral("xl/sharedStrings.xml"),
+         "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + sharedStrings + "</sst>"},
+        {QStringLiteral("xl/worksheets/sheet1.xml"),
+         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + sheetData
+             + "</sheetData></worksheet>"},
+    });
 }
 
 // A calculation sheet as a new document has it (titles, hidden price and row-kind columns) with a
