@@ -111,6 +111,13 @@ QString failure(lxw_error e)
     return QStringLiteral("无法生成Excel文件：%1").arg(QString::fromUtf8(lxw_strerror(e)));
 }
 
+bool failed(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
 QString generalFailure()
 {
     return QStringLiteral("无法生成Excel文件。");
@@ -247,11 +254,8 @@ QString writeCells(lxw_worksheet *sheet, const std::vector<lxw_format *> &format
 bool saveBytes(const QByteArray &bytes, const QString &path, QString *error)
 {
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        if (error)
-            *error = FileErrorText::writeFailed(path, &out);
-        return false;
-    }
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        return failed(error, FileErrorText::writeFailed(path, &out));
     return true;
 }
 
@@ -723,11 +727,7 @@ QString writeSkeleton(const WorksheetContent &content, const SheetSurvey &s, std
 
 bool XlsxWriter::writeThroughLibrary(const WorksheetContent &content, const QString &path, QString *error)
 {
-    auto fail = [&](const QString &message) {
-        if (error)
-            *error = message;
-        return false;
-    };
+    auto fail = [error](const QString &message) { return failed(error, message); };
     if (const QString problem = content.checkLimits(kMaxRows, kMaxCols); !problem.isEmpty())
         return fail(problem);
     LibraryBook book;
@@ -748,11 +748,7 @@ bool XlsxWriter::writeThroughLibrary(const WorksheetContent &content, const QStr
 
 bool XlsxWriter::write(const WorksheetContent &content, const QString &path, QString *error)
 {
-    auto fail = [&](const QString &message) {
-        if (error)
-            *error = message;
-        return false;
-    };
+    auto fail = [error](const QString &message) { return failed(error, message); };
     if (const QString problem = content.checkLimits(kMaxRows, kMaxCols); !problem.isEmpty())
         return fail(problem);
 

@@ -19,31 +19,26 @@ Q_DECLARE_METATYPE(calvex::WorksheetContent)
 
 namespace {
 
-ExcelCell text(int col, const QString &t, int format = 0)
+ExcelCell blank(int col, int format, ExcelCell::Kind kind = ExcelCell::Blank)
 {
     ExcelCell c;
     c.col = col;
-    c.kind = ExcelCell::Text;
-    c.text = t;
+    c.kind = kind;
     c.format = format;
+    return c;
+}
+
+ExcelCell text(int col, const QString &t, int format = 0)
+{
+    ExcelCell c = blank(col, format, ExcelCell::Text);
+    c.text = t;
     return c;
 }
 
 ExcelCell number(int col, double v, int format = 0)
 {
-    ExcelCell c;
-    c.col = col;
-    c.kind = ExcelCell::Number;
+    ExcelCell c = blank(col, format, ExcelCell::Number);
     c.number = v;
-    c.format = format;
-    return c;
-}
-
-ExcelCell blank(int col, int format)
-{
-    ExcelCell c;
-    c.col = col;
-    c.format = format;
     return c;
 }
 
