@@ -431,6 +431,9 @@ private:
     quint64 m_count = 0;
 };
 
+// XML is handed to the archive in pieces of about this size.
+constexpr size_t kPieceSize = 1 << 16;
+
 void appendNumber(std::string &out, quint64 n)
 {
     char buf[24];
@@ -504,7 +507,7 @@ public:
         m_colNames.reserve(size_t(cols));
         for (int c = 0; c < cols; ++c)
             m_colNames.push_back(columnName(c));
-        m_out.reserve(kFlushSize + 4096);
+        m_out.reserve(kPieceSize + 4096);
     }
 
     bool write()
@@ -540,7 +543,7 @@ public:
                 if (r >= int(m_content.rows.size()) && block[size_t(r - first)].empty())
                     continue;
                 writeRow(r, block[size_t(r - first)], spans);
-                if (m_out.size() >= kFlushSize && !flush())
+                if (m_out.size() >= kPieceSize && !flush())
                     return false;
             }
         }
@@ -551,7 +554,6 @@ public:
     const SharedStrings &strings() const { return m_strings; }
 
 private:
-    static constexpr size_t kFlushSize = 1 << 16;
 
     bool flush()
     {
@@ -638,7 +640,8 @@ private:
     SharedStrings m_strings;
 };
 
-QByteArray sharedStringsXml(const SharedStrings &strings)
+// The shared-string table as an archive entry, written in pieces.
+bool writeSharedStrings(ZipWriter &zip, const QByteArray &name, const SharedStrings &strings)
 {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                       "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"";
@@ -646,10 +649,18 @@ QByteArray sharedStringsXml(const SharedStrings &strings)
     out += "\" uniqueCount=\"";
     appendNumber(out, strings.uniqueCount());
     out += "\">";
-    for (size_t i = 0; i < strings.uniqueCount(); ++i)
+    if (!zip.begin(name))
+        return false;
+    for (size_t i = 0; i < strings.uniqueCount(); ++i) {
         appendSharedString(out, strings.at(i));
+        if (out.size() >= kPieceSize) {
+            if (!zip.write(out.data(), qsizetype(out.size())))
+                return false;
+            out.clear();
+        }
+    }
     out += "</sst>";
-    return QByteArray(out.data(), qsizetype(out.size()));
+    return zip.write(out.data(), qsizetype(out.size())) && zip.end();
 }
 
 // What the streamed sheet needs of a first look at the content: the order in which formats are first
@@ -793,7 +804,7 @@ bool XlsxWriter::write(const WorksheetContent &content, const QString &path, QSt
         } else if (name == stringsName) {
             if (!data)
                 return fail(generalFailure()); // the strings are known only once the sheet is written
-            if (!zip.add(name.toUtf8(), sharedStringsXml(data->strings())))
+            if (!writeSharedStrings(zip, name.toUtf8(), data->strings()))
                 return fail(FileErrorText::writeFailed(path, &out));
         } else if (!zip.add(name.toUtf8(), bytes)) {
             return fail(FileErrorText::writeFailed(path, &out));
