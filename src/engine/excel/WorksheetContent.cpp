@@ -1,9 +1,8 @@
 #include "engine/excel/WorksheetContent.h"
 
-#include "engine/util/NumberText.h"
-
 #include <QHash>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <unordered_map>
 
@@ -168,8 +167,6 @@ ExcelColor WorksheetContent::rgbOf(quint32 winColor)
 
 bool WorksheetContent::plainNumber(const QString &text, double *value, QString *numberFormat)
 {
-    if (!parseNumber(text))
-        return false;
     const qsizetype n = text.size();
     qsizetype i = 0;
     const bool negative = n > 0 && text[0] == u'-';
@@ -207,8 +204,18 @@ bool WorksheetContent::plainNumber(const QString &text, double *value, QString *
         return false; // beyond a double's exact decimal digits
     if (negative && significant == 0)
         return false; // "-0" would show as "0"
+    // The text is plain ASCII here: read as bytes, Qt's reading only where that reports a range error.
+    double v = 0;
+    char bytes[64];
     bool ok = false;
-    const double v = text.toDouble(&ok);
+    if (n < qsizetype(sizeof bytes)) {
+        for (qsizetype k = 0; k < n; ++k)
+            bytes[k] = char(text[k].unicode());
+        const auto [end, ec] = std::from_chars(bytes, bytes + n, v);
+        ok = ec == std::errc() && end == bytes + n;
+    }
+    if (!ok)
+        v = text.toDouble(&ok);
     if (!ok)
         return false;
     if (value)

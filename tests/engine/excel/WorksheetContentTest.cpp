@@ -3,7 +3,9 @@
 
 #include "engine/excel/WorksheetContent.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+#include <bit>
 
 using namespace calvex;
 
@@ -52,6 +54,27 @@ private Q_SLOTS:
         if (isNumber) {
             QTEST(value, "value");
             QTEST(format, "format");
+        }
+    }
+
+    // Every plain decimal is read to the same double, bit for bit, as Qt reads the text.
+    void plainNumberReadsLikeQt()
+    {
+        QRandomGenerator rng(20261213);
+        for (int i = 0; i < 20000; ++i) {
+            QString text = rng.bounded(3) == 0 ? QStringLiteral("-") : QString();
+            const int intDigits = 1 + int(rng.bounded(12));
+            text += QChar(u'1' + rng.bounded(9));
+            for (int d = 1; d < intDigits; ++d)
+                text += QChar(u'0' + rng.bounded(10));
+            if (rng.bounded(4) && intDigits < 15) {
+                text += u'.';
+                for (int d = 0, decimals = 1 + int(rng.bounded(15 - intDigits)); d < decimals; ++d)
+                    text += QChar(u'0' + rng.bounded(10));
+            }
+            double value = 0;
+            QVERIFY2(WorksheetContent::plainNumber(text, &value, nullptr), qPrintable(text));
+            QCOMPARE(std::bit_cast<quint64>(value), std::bit_cast<quint64>(text.toDouble()));
         }
     }
 
