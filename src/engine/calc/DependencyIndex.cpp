@@ -1,6 +1,7 @@
 #include "engine/calc/DependencyIndex.h"
 
 #include "engine/sheet/RowKinds.h"
+#include "engine/sheet/RowShift.h"
 
 #include <algorithm>
 #include <climits>
@@ -139,20 +140,48 @@ bool DependencyIndex::uses(const QString &formula, const QString &name)
     return name.contains(a.argument) || (a.range && name.contains(a.prefix));
 }
 
+// Leaves for at least `rows` rows.
+void DependencyIndex::growStamps(size_t rows)
+{
+    if (rows <= m_leaves)
+        return;
+    size_t leaves = std::max<size_t>(m_leaves, 64);
+    while (leaves < rows)
+        leaves *= 2;
+    std::vector<quint64> grown(2 * leaves, 0);
+    std::copy(m_stamps.begin() + qsizetype(m_leaves), m_stamps.end(), grown.begin() + qsizetype(leaves));
+    for (size_t i = leaves - 1; i >= 1; --i)
+        grown[i] = std::max(grown[2 * i], grown[2 * i + 1]);
+    m_stamps = std::move(grown);
+    m_leaves = leaves;
+}
+
+// The rows' stamps follow them; inserted rows are as old as can be (the summaries whose block
+// they enter are ended by shiftSummaries).
+void DependencyIndex::shiftStamps(int at, int count)
+{
+    if (size_t(at) >= m_leaves)
+        return;
+    if (count > 0)
+        growStamps(size_t(m_sheet.rowCount()));
+    const auto leaf = m_stamps.begin() + qsizetype(m_leaves);
+    const auto end = m_stamps.end();
+    if (count > 0) {
+        std::move_backward(leaf + at, end - count, end);
+        std::fill(leaf + at, leaf + at + count, 0);
+    } else {
+        const qsizetype removed = std::min<qsizetype>(-count, qsizetype(m_leaves) - at);
+        std::move(leaf + at + removed, end, leaf + at);
+        std::fill(end - removed, end, 0);
+    }
+    for (size_t i = m_leaves - 1; i >= 1; --i)
+        m_stamps[i] = std::max(m_stamps[2 * i], m_stamps[2 * i + 1]);
+}
+
 void DependencyIndex::stamp(int row)
 {
     ++m_clock;
-    if (size_t(row) >= m_leaves) {
-        size_t leaves = std::max<size_t>(m_leaves, 64);
-        while (leaves <= size_t(row))
-            leaves *= 2;
-        std::vector<quint64> grown(2 * leaves, 0);
-        std::copy(m_stamps.begin() + qsizetype(m_leaves), m_stamps.end(), grown.begin() + qsizetype(leaves));
-        for (size_t i = leaves - 1; i >= 1; --i)
-            grown[i] = std::max(grown[2 * i], grown[2 * i + 1]);
-        m_stamps = std::move(grown);
-        m_leaves = leaves;
-    }
+    growStamps(size_t(row) + 1);
     size_t i = m_leaves + size_t(row);
     m_stamps[i] = m_clock;
     for (i /= 2; i >= 1; i /= 2)
@@ -178,6 +207,37 @@ bool DependencyIndex::unchangedSince(int first, int last, quint64 since) const
         hi /= 2;
     }
     return newest <= since;
+}
+
+void DependencyIndex::rememberSummary(int row, int stop, const QString &format)
+{
+    m_summaries.insert(row, {m_clock, stop, format});
+}
+
+bool DependencyIndex::summaryCurrent(int row, const QString &format) const
+{
+    const auto it = m_summaries.constFind(row);
+    return it != m_summaries.cend() && it->format == format && unchangedSince(row, it->stop, it->at);
+}
+
+// Rows inserted (count > 0) or removed at `at`: a summary whose block they were in is no longer
+// current; one that they were not in keeps its rows, moved.
+void DependencyIndex::shiftSummaries(int at, int count)
+{
+    const RowShift shift = count > 0 ? RowShift::inserted(at, count) : RowShift::removed(at, -count);
+    const int removedEnd = count < 0 ? at - count : at;
+    QHash<int, Summary> kept;
+    kept.reserve(m_summaries.size());
+    for (auto it = m_summaries.cbegin(); it != m_summaries.cend(); ++it) {
+        const int row = it.key();
+        Summary summary = it.value();
+        if ((row >= at && row < removedEnd) || (row < at && summary.stop >= at))
+            continue;
+        if (summary.stop != INT_MAX)
+            summary.stop = shift(summary.stop);
+        kept.insert(shift(row), summary);
+    }
+    m_summaries = std::move(kept);
 }
 
 void DependencyIndex::textChanged(int col, int row)
@@ -206,40 +266,6 @@ void DependencyIndex::textsReset()
 
 namespace {
 
-// Row numbers at or after `at` move by `count` (negative: rows were removed there, and none of the
-// removed ones is among them any more). The order of the rows does not change.
-struct RowShift {
-    int at, count;
-    int operator()(int row) const { return row >= at ? row + count : row; }
-    void apply(std::vector<int> &rows) const
-    {
-        for (auto it = std::lower_bound(rows.begin(), rows.end(), at); it != rows.end(); ++it)
-            *it += count;
-    }
-    void apply(std::set<std::pair<QString, int>> &pairs) const
-    {
-        std::set<std::pair<QString, int>> moved;
-        for (const auto &p : pairs)
-            moved.emplace_hint(moved.end(), p.first, (*this)(p.second));
-        pairs = std::move(moved);
-    }
-    void apply(QHash<QString, std::vector<int>> &map) const
-    {
-        for (auto &rows : map)
-            apply(rows);
-    }
-    // Pending changes: those of removed rows are dropped, the others follow their rows.
-    void applyPending(std::vector<int> &rows, int removedFrom, int removedCount) const
-    {
-        std::vector<int> kept;
-        kept.reserve(rows.size());
-        for (const int r : rows)
-            if (r < removedFrom || r >= removedFrom + removedCount)
-                kept.push_back((*this)(r));
-        rows = std::move(kept);
-    }
-};
-
 template <typename T>
 void insertEmpty(std::vector<T> &v, int at, int count)
 {
@@ -258,13 +284,11 @@ void eraseRange(std::vector<T> &v, int at, int count)
 
 void DependencyIndex::textRowsInserted(int at, int count)
 {
-    m_resetAt = ++m_clock;
     shiftRows(at, count);
 }
 
 void DependencyIndex::textRowsRemoved(int at, int count)
 {
-    m_resetAt = ++m_clock;
     // Take the removed rows' texts out of the index first: they are known by the texts they were
     // indexed with, not by the sheet, which no longer has them.
     if (m_variablesBuilt)
@@ -280,6 +304,7 @@ void DependencyIndex::textRowMoved(int from, int to)
 {
     textRowsRemoved(from, 1);
     textRowsInserted(to, 1);
+    stamp(to);
     // The moved row is indexed again from its texts at its new place.
     if (m_variablesBuilt)
         m_variablesChanged.push_back(to);
@@ -289,8 +314,10 @@ void DependencyIndex::textRowMoved(int from, int to)
 
 void DependencyIndex::shiftRows(int at, int count)
 {
-    const RowShift shift{count > 0 ? at : at - count, count};
+    const RowShift shift = count > 0 ? RowShift::inserted(at, count) : RowShift::removed(at, -count);
     const int removedCount = count < 0 ? -count : 0;
+    shiftStamps(at, count);
+    shiftSummaries(at, count);
     if (m_variablesBuilt) {
         shift.apply(m_variables);
         shift.applyPending(m_variablesChanged, at, removedCount);
@@ -343,9 +370,9 @@ void DependencyIndex::setVariable(int row, const QString &text)
     if (old == text)
         return;
     if (!old.isEmpty())
-        m_variables.erase({old, row});
+        m_variables.erase(VariableRow{old, row});
     if (!text.isEmpty())
-        m_variables.insert({text, row});
+        m_variables.insert(VariableRow{text, row});
     old = text;
 }
 
@@ -354,9 +381,9 @@ std::vector<int> DependencyIndex::variableRows(const QString &x)
     ensureVariables();
     const bool exact = !x.isEmpty() && isDigit(x.back());
     std::vector<int> rows;
-    for (auto it = m_variables.lower_bound({x, INT_MIN});
-         it != m_variables.end() && (exact ? it->first == x : it->first.startsWith(x)); ++it)
-        rows.push_back(it->second);
+    for (auto it = m_variables.lower_bound(VariableRow{x, INT_MIN});
+         it != m_variables.end() && (exact ? it->text == x : it->text.startsWith(x)); ++it)
+        rows.push_back(it->row);
     std::sort(rows.begin(), rows.end());
     return rows;
 }

@@ -41,11 +41,12 @@ public:
     // Rows (not fixed) above `row` whose formula contains SUB, SUN or SUJ, ascending.
     std::vector<int> summaryRowsAbove(int row);
 
-    // The clock after the last text change.
-    quint64 clock() const { return m_clock; }
-    // Whether no text in rows first..last (last clipped to the sheet) has changed after the clock
-    // stood at `since`, and the sheet's structure has not changed either.
-    bool unchangedSince(int first, int last, quint64 since) const;
+    // Summary rows (SUB, SUN) as last evaluated: what they showed depended on the rows from the
+    // summary row to the row that ended its block (INT_MAX: the end of the sheet) and on the
+    // quantity format. A summary stays current while none of those rows' texts changed; rows
+    // inserted or removed inside its block end it, rows inserted or removed elsewhere move it.
+    void rememberSummary(int row, int stop, const QString &format);
+    bool summaryCurrent(int row, const QString &format) const;
 
     // Distinct segments of the formulas as last indexed (what the formula index holds).
     size_t segmentCount() const { return m_segmentIds.size(); }
@@ -70,6 +71,12 @@ private:
     void dropSegment(int id);
 
     void stamp(int row);
+    void growStamps(size_t rows);
+    void shiftStamps(int at, int count);
+    void shiftSummaries(int at, int count);
+    // Whether no text in rows first..last (last clipped to the sheet) has changed after the clock
+    // stood at `since`, and no wholesale change has happened since either.
+    bool unchangedSince(int first, int last, quint64 since) const;
 
     Sheet &m_sheet;
 
@@ -78,11 +85,24 @@ private:
     quint64 m_resetAt = 0;
     size_t m_leaves = 0;
     std::vector<quint64> m_stamps;
+    struct Summary {
+        quint64 at; // the clock when it was evaluated
+        int stop;
+        QString format;
+    };
+    QHash<int, Summary> m_summaries;
 
     // 变量 column: (text, row) in order, and the text each row was indexed with.
     bool m_variablesBuilt = false;
     std::vector<int> m_variablesChanged;
-    std::set<std::pair<QString, int>> m_variables;
+    // A variable's text and row, ordered by text, then row. Rows inserted or removed move every row
+    // after them alike, which keeps that order, so the rows are shifted in place.
+    struct VariableRow {
+        QString text;
+        mutable int row;
+        bool operator<(const VariableRow &o) const { return text < o.text || (text == o.text && row < o.row); }
+    };
+    std::set<VariableRow> m_variables;
     std::vector<QString> m_variableText;
 
     // 计算公式 column.

@@ -133,7 +133,7 @@ void SheetCalculator::evaluate(int row, bool cascade)
         const QString expanded = ExpandFunctions(text, row);
         if (expanded.isEmpty()) {
             setQuantity(row, QString());
-            m_summaries.insert(row, {m_index.clock(), m_summaryStop, m_doc.quantityFormat});
+            m_index.rememberSummary(row, m_summaryStop, m_doc.quantityFormat);
             return;
         }
         if (!batch) {
@@ -459,9 +459,7 @@ std::vector<SheetCalculator::Dependent> SheetCalculator::dependentsOf(int row)
 
 bool SheetCalculator::summaryCurrent(int row) const
 {
-    const auto it = m_summaries.constFind(row);
-    return it != m_summaries.cend() && it->format == m_doc.quantityFormat
-        && m_index.unchangedSince(row, it->stop, it->at);
+    return m_index.summaryCurrent(row, m_doc.quantityFormat);
 }
 
 void SheetCalculator::RecalcDependents(int row)

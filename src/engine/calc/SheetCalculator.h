@@ -111,15 +111,6 @@ private:
     NumberFormat m_quantityFormat;
     int m_nesting = 0;      // EvaluateRow calls in progress
     bool m_inPass = false;  // a whole-sheet pass is running
-    // Rows whose last evaluation made them a SUB or SUN row: when, the row that ended the block
-    // (INT_MAX: the end of the sheet) and the quantity format. Evaluating such a row again while
-    // none of these rows has changed writes what it already shows, so dependents skip it.
-    struct Summary {
-        quint64 at;
-        int stop;
-        QString format;
-    };
-    QHash<int, Summary> m_summaries;
     int m_summaryStop = 0; // set by summarise
     // Per session (one edit with its cascade, or one pass).
     QHash<quint64, quint32> m_colouredStyle;   // (own style, colour) -> style with that background

@@ -1,4 +1,5 @@
 #include "engine/sheet/SheetDocument.h"
+#include "engine/sheet/RowShift.h"
 
 #include "engine/config/Settings.h"
 #include "engine/sheet/ProjectHeader.h"
@@ -123,6 +124,34 @@ void SheetDocument::textsReset()
 {
     m_variablesStale = true;
     m_variableRowsChanged.clear();
+}
+
+void SheetDocument::textRowsInserted(int at, int count)
+{
+    if (m_variablesStale)
+        return;
+    if (at < 1) // the title row moves into the data rows: a scan tells what counts then
+        return textsReset();
+    RowShift::inserted(at, count).applyPending(m_variableRowsChanged, at, 0);
+    variables.rowsInserted(at, count);
+}
+
+void SheetDocument::textRowsRemoved(int at, int count)
+{
+    if (m_variablesStale)
+        return;
+    if (at < 1)
+        return textsReset();
+    RowShift::removed(at, count).applyPending(m_variableRowsChanged, at, count);
+    variables.rowsRemoved(at, count);
+}
+
+void SheetDocument::textRowMoved(int from, int to)
+{
+    textRowsRemoved(from, 1);
+    textRowsInserted(to, 1);
+    if (!m_variablesStale)
+        m_variableRowsChanged.push_back(to); // read again at its new place
 }
 
 void SheetDocument::cellValueChanged(int col, int row)

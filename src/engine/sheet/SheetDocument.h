@@ -87,6 +87,10 @@ private:
     // SheetTextWatcher: remembers the rows whose variable or quantity changed.
     void textChanged(int col, int row) override;
     void textsReset() override;
+    // Rows inserted, removed or moved: the table's rows follow instead of a new scan.
+    void textRowsInserted(int at, int count) override;
+    void textRowsRemoved(int at, int count) override;
+    void textRowMoved(int from, int to) override;
 
     Sheet m_sheet;
     SheetHost *m_host = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/sheet/VariableTable.h"
 #include "engine/sheet/RowKinds.h"
+#include "engine/sheet/RowShift.h"
 #include "engine/sheet/Sheet.h"
 #include "engine/util/NumberText.h"
 
@@ -59,6 +60,32 @@ void VariableTable::update(const Sheet &sheet, std::vector<int> &changedRows)
         }
     }
     changedRows.clear();
+}
+
+void VariableTable::rowsInserted(int at, int count)
+{
+    shiftRows(RowShift::inserted(at, count));
+}
+
+void VariableTable::rowsRemoved(int at, int count)
+{
+    const auto first = std::lower_bound(rows.begin() + 1, rows.end(), at);
+    const auto last = std::lower_bound(first, rows.end(), at + count);
+    const qsizetype from = first - rows.begin();
+    const qsizetype n = last - first;
+    for (qsizetype k = from; k < from + n; ++k)
+        removeName(names[k], rows[size_t(k)]);
+    names.remove(from, n);
+    values.erase(values.begin() + from, values.begin() + from + n);
+    rows.erase(first, last);
+    shiftRows(RowShift::removed(at, count));
+}
+
+void VariableTable::shiftRows(const RowShift &shift)
+{
+    shift.apply(rows); // the placeholder's row 0 is before any data row
+    if (m_byNameBuilt)
+        shift.apply(m_byName);
 }
 
 int VariableTable::indexOf(const QString &name) const

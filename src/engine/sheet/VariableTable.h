@@ -13,6 +13,7 @@
 namespace calvex {
 
 class Sheet;
+struct RowShift;
 
 struct VariableTable {
     QStringList names{QStringLiteral("0")};
@@ -23,6 +24,10 @@ struct VariableTable {
     // Brings the table up to date after changes of column 4 or 6 in the given rows (any order,
     // repeats allowed); every other row must be as it was when the table was last built or updated.
     void update(const Sheet &sheet, std::vector<int> &changedRows);
+    // Rows inserted at `at`, or removed from `at` (their entries go): the entries of the rows after
+    // them follow. `at` is a data row (1 or more).
+    void rowsInserted(int at, int count);
+    void rowsRemoved(int at, int count);
     // Index of the first entry with this name (exact), or -1; the placeholder is never found.
     int indexOf(const QString &name) const;
     // Index of the first entry whose name, with ASCII letters lower-cased, is the given text, or -1.
@@ -31,6 +36,7 @@ struct VariableTable {
 
 private:
     static QByteArray lowerKey(const QString &name);
+    void shiftRows(const RowShift &shift);
     void addName(const QString &name, int row);
     void removeName(const QString &name, int row);
 

@@ -174,6 +174,7 @@ private Q_SLOTS:
                     scanned.build(f.s);
                     QVERIFY2(f.doc.variables.names == scanned.names, qPrintable(where));
                     QVERIFY2(f.doc.variables.values == scanned.values, qPrintable(where));
+                    QVERIFY2(f.doc.variables.rows == scanned.rows, qPrintable(where));
                     for (const char *n : {"a", "b", "x_1", "a11", "sum"})
                         QVERIFY2(f.doc.variables.firstIndexOfLower(QByteArray(n))
                                      == scanLookup(scanned, QString::fromLatin1(n)),
