@@ -17,7 +17,7 @@ int TZcCellRecord::valueKind() const
     }
 }
 
-void TZcCellRecord::write(TZcByteWriter &w) const
+quint32 TZcCellRecord::payloadSize() const
 {
     quint32 value = 0;
     switch (id) {
@@ -28,8 +28,19 @@ void TZcCellRecord::write(TZcByteWriter &w) const
     case TZcId::Boolean: value = 1; break;
     default: break;
     }
+    return 12 + value;
+}
+
+qsizetype TZcCellRecord::size() const
+{
+    const quint32 length = payloadSize();
+    return TZcByteWriter::headerSize(length) + qsizetype(length);
+}
+
+void TZcCellRecord::write(TZcByteWriter &w) const
+{
     // The whole record is laid out in room taken once: a large sheet writes a million of them.
-    const quint32 length = 12 + value;
+    const quint32 length = payloadSize();
     char *p = w.grow(TZcByteWriter::headerSize(length) + qsizetype(length));
     p = TZcByteWriter::putHeader(p, id, length);
     qToLittleEndian(quint32(row), p);

@@ -30,7 +30,12 @@ struct TZcCellRecord {
     // Value kind as the grid knows it: 0 empty, 1 number, 2 text, 3 formula, 4 integer, 5 boolean.
     int valueKind() const;
     void write(TZcByteWriter &w) const;
+    // Bytes that write() gives.
+    qsizetype size() const;
     static TZcCellRecord read(const TZcDataRecord &r, quint16 sheetVersion);
+
+private:
+    quint32 payloadSize() const;
 };
 
 } // namespace calvex

@@ -11,6 +11,7 @@
 #include <QIODevice>
 #include <algorithm>
 #include <charconv>
+#include <memory>
 
 namespace calvex {
 
@@ -62,6 +63,109 @@ void checkText(const QString &text, const char *what)
     if (text.size() > 0xFFFF)
         refuse(QStringLiteral("%1超过 65535 个字符，无法保存").arg(QString::fromUtf8(what)));
 }
+
+struct CellStyleRef {
+    quint16 font = 0, xf = 0;
+    bool plain = true; // the grid's default style with the grid's font and window-text colour
+};
+
+// The record cell (r, c) is saved as; false when it is saved as none. A text the record refers to
+// by its string-table index gets the index from stringIndex(text). Saving decides this twice with
+// the same answer: when the sheet is visited (filling the string table) and when the records are
+// written.
+template <typename StringIndex>
+bool cellRecord(const Sheet &s, int r, int c, const Cell &cell, const CellStyleRef &style, StringIndex &&stringIndex,
+                TZcCellRecord &rec)
+{
+    const CellExtras *e = cell.extras.get();
+    const int kind = valueKindOf(cell);
+    const bool emptyValue = kind == 0 || (kind == 2 && cell.text.isEmpty());
+    if (emptyValue && style.plain && (cell.type == CellType::Default || cell.type == s.column(c).type))
+        return false;
+
+    rec.version = TZcId::WrittenVersion;
+    rec.row = r;
+    rec.col = c;
+    rec.style = style.xf;
+    rec.cellType = quint16(cell.type) & 0x7F;
+    switch (kind) {
+    case 0:
+        rec.id = TZcId::Blank;
+        break;
+    case 1:
+        rec.id = TZcId::Number;
+        rec.number = e->number;
+        break;
+    case 2:
+        if (cell.text.isEmpty()) {
+            rec.id = TZcId::Blank;
+        } else {
+            checkText(cell.text, "单元格文字");
+            rec.id = TZcId::LabelSST;
+            rec.index = stringIndex(cell.text);
+        }
+        break;
+    case 3:
+        checkText(e->gridFormula, "单元格公式");
+        rec.id = TZcId::Formula;
+        rec.text = e->gridFormula;
+        rec.resultKind = e->resultKind <= 3 ? e->resultKind : 0;
+        if (rec.resultKind == TZcCellRecord::NumberResult)
+            rec.number = e->number;
+        else if (rec.resultKind == TZcCellRecord::TextResult)
+            rec.index = stringIndex(cell.text);
+        else if (rec.resultKind == TZcCellRecord::BooleanResult)
+            rec.boolean = e->number != 0;
+        break;
+    case 4:
+        rec.id = TZcId::Integer;
+        rec.index = qint32(e->number);
+        break;
+    case 5:
+        rec.id = TZcId::Boolean;
+        rec.boolean = e->number != 0;
+        break;
+    default:
+        return false; // a kind the format has no record for
+    }
+    return true;
+}
+
+// What writing the cell records needs from the visit of the sheet: the style each style id got and,
+// in record order, the string index of each text the records refer to.
+struct CellRecordPlan {
+    const Sheet *sheet = nullptr;
+    int r0 = 0, c0 = 0, rowCount = 0, colCount = 0;
+    CellStyleRef noStyle; // style id 0
+    QHash<quint32, CellStyleRef> styles;
+    std::vector<qint32> strings;
+
+    void write(TZcByteWriter &w) const
+    {
+        // A writer into a file passes on what it holds now and then, so the records are never
+        // held whole.
+        constexpr qsizetype kPassOn = qsizetype(1) << 20;
+        const Sheet &s = *sheet;
+        size_t next = 0;
+        const auto stringIndex = [&](const QString &) { return strings[next++]; };
+        for (int r = r0; r < rowCount; ++r) {
+            const Row &row = s.row(r);
+            const int cells = std::min(int(row.cells.size()), colCount);
+            for (int c = c0; c < cells; ++c) {
+                const Cell &cell = row.cells[size_t(c)];
+                if (!cell.exists())
+                    continue;
+                const CellStyleRef style = cell.style == 0 ? noStyle : styles.value(cell.style);
+                TZcCellRecord rec;
+                if (!cellRecord(s, r, c, cell, style, stringIndex, rec))
+                    continue;
+                rec.write(w);
+                if (w.size() >= kPassOn)
+                    w.flush();
+            }
+        }
+    }
+};
 
 } // namespace
 
@@ -115,14 +219,17 @@ void TZcGridFile::buildSheet(TZcWorkbook &book, bool includeFixed) const
 
     // Fonts and styles of one interned style are added the first time it is met; later uses find
     // the same indexes, so caching by style id changes nothing that is written.
-    struct CellStyleRef {
-        quint16 font = 0, xf = 0;
-        bool plain = true; // the grid's default style with the grid's font and window-text colour
-    };
-    QHash<quint32, CellStyleRef> cellStyles;
+    auto plan = std::make_shared<CellRecordPlan>();
+    plan->sheet = &s;
+    plan->r0 = r0;
+    plan->c0 = c0;
+    plan->rowCount = rowCount;
+    plan->colCount = colCount;
+    plan->noStyle = {0, 0, gridFontColor == WinColor::WindowText};
+    QHash<quint32, CellStyleRef> &cellStyles = plan->styles;
     auto cellStyleRef = [&](quint32 id) -> CellStyleRef {
         if (id == 0)
-            return {0, 0, gridFontColor == WinColor::WindowText};
+            return plan->noStyle;
         const auto it = cellStyles.constFind(id);
         if (it != cellStyles.constEnd())
             return *it;
@@ -151,13 +258,14 @@ void TZcGridFile::buildSheet(TZcWorkbook &book, bool includeFixed) const
 
     const CellEditorData noData;
     ws.rows.reserve(size_t(std::min(rowCount, 0x10000)));
-    size_t cellSlots = 0;
-    for (int r = r0; r < rowCount; ++r)
-        cellSlots += s.row(r).cells.size();
-    // Cell records go straight into their encoded form; most take 20 bytes. The string table
-    // grows as texts are met: a draft repeats most of its texts.
-    ws.cellBytes.reserve(qsizetype(cellSlots) * 20);
-    TZcByteWriter cellWriter(ws.cellBytes);
+    // The cell records are only counted here and encoded when they are written (from the same
+    // cells, with the string indexes found now): a large sheet's records are never held whole, and
+    // everything that could refuse the sheet has been checked before anything is written.
+    const auto addString = [&](const QString &text) {
+        const qint32 index = g.strings.add(text);
+        plan->strings.push_back(index);
+        return index;
+    };
     for (int r = r0; r < rowCount; ++r) {
         const Row &row = s.row(r);
         // Row records carry 16-bit row numbers: rows past 65535 keep the default height rather
@@ -233,61 +341,12 @@ void TZcGridFile::buildSheet(TZcWorkbook &book, bool includeFixed) const
             }
 
             const CellStyleRef style = cellStyleRef(cell.style);
-            const int kind = valueKindOf(cell);
-            const bool emptyValue = kind == 0 || (kind == 2 && cell.text.isEmpty());
-            if (emptyValue && style.plain
-                && (cell.type == CellType::Default || cell.type == s.column(c).type))
-                continue;
-
             TZcCellRecord rec;
-            rec.version = TZcId::WrittenVersion;
-            rec.row = r;
-            rec.col = c;
-            rec.style = style.xf;
-            rec.cellType = quint16(cell.type) & 0x7F;
-            switch (kind) {
-            case 0:
-                rec.id = TZcId::Blank;
-                break;
-            case 1:
-                rec.id = TZcId::Number;
-                rec.number = e->number;
-                break;
-            case 2:
-                if (cell.text.isEmpty()) {
-                    rec.id = TZcId::Blank;
-                } else {
-                    checkText(cell.text, "单元格文字");
-                    rec.id = TZcId::LabelSST;
-                    rec.index = g.strings.add(cell.text);
-                }
-                break;
-            case 3:
-                checkText(e->gridFormula, "单元格公式");
-                rec.id = TZcId::Formula;
-                rec.text = e->gridFormula;
-                rec.resultKind = e->resultKind <= 3 ? e->resultKind : 0;
-                if (rec.resultKind == TZcCellRecord::NumberResult)
-                    rec.number = e->number;
-                else if (rec.resultKind == TZcCellRecord::TextResult)
-                    rec.index = g.strings.add(cell.text);
-                else if (rec.resultKind == TZcCellRecord::BooleanResult)
-                    rec.boolean = e->number != 0;
-                break;
-            case 4:
-                rec.id = TZcId::Integer;
-                rec.index = qint32(e->number);
-                break;
-            case 5:
-                rec.id = TZcId::Boolean;
-                rec.boolean = e->number != 0;
-                break;
-            default:
-                continue; // a kind the format has no record for
-            }
-            rec.write(cellWriter);
+            if (cellRecord(s, r, c, cell, style, addString, rec))
+                ws.cellRecordBytes += rec.size();
         }
     }
+    ws.writeCells = [plan](TZcByteWriter &w) { plan->write(w); };
 
     // Merged ranges: 16-bit numbers; a range that does not fit is left out rather than wrapped.
     TZcMergedCellsRecord merged;
@@ -426,7 +485,7 @@ QByteArray TZcGridFile::SaveToBytes(bool includeFixed)
     // One buffer for the whole stream; the small records fit in the slack.
     qsizetype expected = (1 << 16) + book.globals.strings.byteSize();
     for (const TZcWorkSheet &ws : book.sheets)
-        expected += ws.cellBytes.size() + qsizetype(ws.rows.size()) * 24;
+        expected += ws.cellBytes.size() + ws.cellRecordBytes + qsizetype(ws.rows.size()) * 24;
     QByteArray out;
     out.reserve(expected);
     TZcByteWriter w(out);

@@ -2,9 +2,10 @@
 // TZcGridFile: saves a Sheet as a document record stream (*.Fac, *.DEK, the in-memory print copy)
 // and loads one back. One object per operation.
 //
-// Saving builds every record in memory first (globals lists fill as a side effect, in the order the
-// sheet is visited), then writes globals, the sheet and the end-of-stream record; a failure is
-// reported, never a partial success. Loading reads the whole stream into records, then applies the
+// Saving visits the whole sheet first (globals lists fill as a side effect, in the order the sheet
+// is visited, and everything that could refuse the sheet is checked), then writes globals, the
+// sheet and the end-of-stream record; the cell records are encoded as they are written, from the
+// same cells. A failure is reported, never a partial success. Loading reads the whole stream into records, then applies the
 // chosen sheet with the sheet's updates suspended, so no value change is reported. A damaged stream
 // is applied as far as it was read and its message ("读取记录失败. 文件无效", "0x%x 记录无效") is
 // handed to the caller, who shows it.

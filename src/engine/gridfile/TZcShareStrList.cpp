@@ -67,10 +67,14 @@ qint32 TZcShareStrList::add(const QString &text)
 
 void TZcShareStrList::write(TZcByteWriter &w) const
 {
+    // A writer into a file passes on what it holds now and then: a large table is not held twice.
+    constexpr qsizetype kPassOn = qsizetype(1) << 20;
     for (const QString &s : m_list) {
         const quint32 length = TZcByteWriter::text16Size(s);
         char *p = w.grow(TZcByteWriter::headerSize(length) + qsizetype(length));
         TZcByteWriter::putText16(TZcByteWriter::putHeader(p, TZcId::ShareString, length), s);
+        if (w.size() >= kPassOn)
+            w.flush();
     }
 }
 

@@ -111,6 +111,8 @@ void TZcWorkSheet::write(TZcByteWriter &w) const
     for (const auto &r : rows)
         r.write(w);
     w.bytes(cellBytes);
+    if (writeCells)
+        writeCells(w);
     (merged ? *merged : TZcMergedCellsRecord()).write(w);
     for (const auto *list : {&tags, &hints, &postils})
         for (const auto &r : *list)

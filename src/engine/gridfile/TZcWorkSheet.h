@@ -9,6 +9,7 @@
 #include "engine/gridfile/TZcPageRecords.h"
 #include "engine/gridfile/TZcSheetRecords.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -45,6 +46,10 @@ public:
     // records already encoded by TZcCellRecord::write, in order.
     std::vector<qsizetype> cellsAt;
     QByteArray cellBytes;
+    // A sheet being saved encodes its cell records as they are written instead (cellRecordBytes of
+    // them), so that they are never held whole; they follow cellBytes.
+    std::function<void(TZcByteWriter &)> writeCells;
+    qsizetype cellRecordBytes = 0;
     std::optional<TZcMergedCellsRecord> merged;
     std::vector<TZcCellTextRecord> tags, hints, postils;
     std::vector<TZcCheckBoxDataRecord> checkBoxes;
