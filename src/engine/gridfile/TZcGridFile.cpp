@@ -11,6 +11,7 @@
 #include <QIODevice>
 #include <algorithm>
 #include <charconv>
+#include <deque>
 #include <memory>
 
 namespace calvex {
@@ -138,7 +139,7 @@ struct CellRecordPlan {
     int r0 = 0, c0 = 0, rowCount = 0, colCount = 0;
     CellStyleRef noStyle; // style id 0
     QHash<quint32, CellStyleRef> styles;
-    std::vector<qint32> strings;
+    std::deque<qint32> strings; // grows in blocks: a large sheet's millions are never copied
 
     void write(TZcByteWriter &w) const
     {
