@@ -75,34 +75,76 @@ void deleteRows(Sheet &g, const std::function<bool(int)> &drop)
     g.setCurrent(g.currentCol(), std::min(g.currentRow(), kept - 1));
 }
 
-// Step 7 for one kind of summary row.
+// Step 7 for one kind of summary row: each summary row to split gives way to one row per line of its
+// formula after the first (the summary's own line), marked "!" and named after the summary.
 void splitSummaryRows(Sheet &g, const QString &word, int splitAbove, const QString &partText, bool always)
 {
+    struct Split {
+        int row;
+        QStringList formula, units;
+        QString name;
+    };
+    const auto fill = [&](int row, const Split &split, int line) {
+        g.setText(Col::Formula, row, split.formula[line]);
+        if (line < split.units.size())
+            g.setText(Col::Unit, row, split.units[line]);
+        g.setText(Col::Part, row, partText);
+        g.setText(Col::Name, row, split.name);
+        g.setText(Col::Code, row, QStringLiteral("!"));
+    };
+    std::vector<Split> splits;
     for (int r = 1; r < g.rowCount(); ++r) {
         const QString formula = g.text(Col::Formula, r);
         if (!formula.contains(word))
             continue;
-        const QStringList formulaLines = lines(formula);
+        QStringList formulaLines = lines(formula);
         if (formulaLines.size() <= splitAbove && !always)
             continue;
-        const QStringList unitLines = lines(g.text(Col::Unit, r));
-        const QString name = g.text(Col::Name, r);
-        const int added = int(formulaLines.size()) - 1;
-        if (added > 0)
-            g.insertRows(r + 1, added);
-        for (int i = 1; i < formulaLines.size(); ++i) {
-            const int row = r + i;
-            g.setText(Col::Formula, row, formulaLines[i]);
-            if (i < unitLines.size())
-                g.setText(Col::Unit, row, unitLines[i]);
-            g.setText(Col::Part, row, partText);
-            g.setText(Col::Name, row, name);
-            g.setText(Col::Code, row, QStringLiteral("!"));
-        }
-        g.deleteRows(r, 1);
-        // Go on after the rows just made: they are lines of this summary, not summaries of their own.
-        r += added - 1;
+        splits.push_back({r, std::move(formulaLines), lines(g.text(Col::Unit, r)), g.text(Col::Name, r)});
     }
+    if (splits.empty())
+        return;
+
+    if (!g.mergedRanges().empty()) {
+        // Merged cells take the sheet's own insertions and deletions, one summary at a time.
+        int shift = 0; // rows the summaries above have added or taken
+        for (const Split &split : splits) {
+            const int r = split.row + shift;
+            const int added = int(split.formula.size()) - 1;
+            if (added > 0)
+                g.insertRows(r + 1, added);
+            for (int i = 1; i <= added; ++i)
+                fill(r + i, split, i);
+            g.deleteRows(r, 1);
+            shift += added - 1;
+        }
+        return;
+    }
+
+    // Without merged cells the rows are laid out anew in one pass, so that thousands of summaries
+    // split stay cheap.
+    std::vector<Row> rows;
+    rows.reserve(size_t(g.rowCount()));
+    Row fresh;
+    fresh.height = g.defaultRowHeight();
+    std::vector<int> firstLineRow; // where each summary's lines begin
+    size_t next = 0;
+    for (int r = 0; r < g.rowCount(); ++r) {
+        if (next < splits.size() && splits[next].row == r) {
+            firstLineRow.push_back(int(rows.size()));
+            rows.insert(rows.end(), size_t(splits[next].formula.size() - 1), fresh);
+            ++next;
+        } else {
+            rows.push_back(std::move(g.rowRef(r)));
+        }
+    }
+    g.setRowCount(int(rows.size()));
+    for (size_t r = 0; r < rows.size(); ++r)
+        g.rowRef(int(r)) = std::move(rows[r]);
+    for (size_t k = 0; k < splits.size(); ++k)
+        for (int i = 1; i < splits[k].formula.size(); ++i)
+            fill(firstLineRow[k] + i - 1, splits[k], i);
+    g.setCurrent(g.currentCol(), std::min(g.currentRow(), g.rowCount() - 1));
 }
 
 bool rowIsEmpty(const Sheet &g, int r)

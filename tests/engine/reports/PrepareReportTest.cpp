@@ -36,12 +36,15 @@ struct Line {
     QString code, name, part, formula, unit, kind;
 };
 
-// A new sheet (50 data rows) with the given rows from row 1 on; cells laid out without evaluation.
+// A new sheet (50 data rows, more when more are given) with the given rows from row 1 on; cells laid
+// out without evaluation.
 void layOut(SheetDocument &doc, const QList<Line> &rows)
 {
     doc.applyNewSheetTemplate();
     Sheet &s = doc.sheet();
     s.beginUpdate();
+    if (s.rowCount() <= rows.size())
+        s.setRowCount(int(rows.size()) + 1);
     for (int i = 0; i < rows.size(); ++i) {
         const Line &r = rows[i];
         s.setText(Col::Code, i + 1, r.code);
@@ -236,6 +239,57 @@ private Q_SLOTS:
             QCOMPARE(grid.text(Col::Formula, i), QStringLiteral("k%1=%1").arg(i));
             QCOMPARE(grid.text(Col::Unit, i), QStringLiteral("u%1").arg(i));
         }
+    }
+
+    // Many summaries of one to forty lines among ordinary rows: split in one pass, or one at a time
+    // where merged cells must move with the rows, the printed rows are the same.
+    void manySplitsWithAndWithoutMergedCells_data()
+    {
+        QTest::addColumn<int>("splitRow");
+        QTest::newRow("long summaries") << 0;
+        QTest::newRow("every summary") << 1;
+    }
+    void manySplitsWithAndWithoutMergedCells()
+    {
+        QFETCH(int, splitRow);
+        QList<Line> rows;
+        int expected = 0;
+        const int lineCounts[] = {1, 2, 5, 33, 23, 40};
+        for (int i = 0; i < 150; ++i) {
+            if (i % 3) {
+                rows << Line{QStringLiteral("1-%1").arg(i), QStringLiteral("项%1").arg(i), QStringLiteral("一层"),
+                             QStringLiteral("%1*2").arg(i), QStringLiteral("m3"), {}};
+                ++expected;
+                continue;
+            }
+            const QString kind = i % 2 ? QStringLiteral("SUB") : QStringLiteral("SUN");
+            const int lines = lineCounts[(i / 3) % 6];
+            rows << summaryRow(kind, lines);
+            const bool split = splitRow == 1 || lines > (kind == QLatin1String("SUB") ? 31 : 21);
+            expected += split ? lines - 1 : 1;
+        }
+        rows << Line{QStringLiteral("9-9"), QStringLiteral("末"), {}, QStringLiteral("1"), {}, {}};
+        ++expected;
+        Settings settings;
+        settings.printSUBSplitRow = splitRow;
+
+        SheetDocument plain;
+        layOut(plain, rows);
+        Sheet grid;
+        const PreparedReport rep = PrepareReport(plain.sheet(), grid, settings, nullptr);
+        const QStringList printed = bodyRows(grid, rep);
+        QCOMPARE(printed.size(), expected);
+        QCOMPARE(printed.last(), QStringLiteral("9-9|末||1|"));
+        QCOMPARE(grid.rowCount(), rep.lastRow + 1);
+
+        SheetDocument merged;
+        layOut(merged, rows);
+        merged.sheet().addMerge({Col::Name, 0, Col::Part, 0}); // in the title row, away from the summaries
+        Sheet mergedGrid;
+        const PreparedReport mergedRep = PrepareReport(merged.sheet(), mergedGrid, settings, nullptr);
+        QCOMPARE(printed, bodyRows(mergedGrid, mergedRep));
+        for (int r = 0; r < grid.rowCount(); ++r)
+            QCOMPARE(grid.rowHeight(r), mergedGrid.rowHeight(r));
     }
 
     void splitLinesNamedLikeSummariesStay()
