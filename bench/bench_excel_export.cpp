@@ -1,10 +1,14 @@
-// The export writers on the 100 000-row draft: the worksheet content, the .xlsx streamed into its
-// archive against libxlsxwriter writing every cell itself (the earlier way), and the .csv text.
+// The export on the 100 000-row draft: the print copy with every summary split into its lines, the
+// worksheet content, the .xlsx streamed into its archive against libxlsxwriter writing every cell
+// itself (the earlier way), and the .csv text.
 // Whole export jobs through calvex-cli, with peak memory, are in bench/compare.sh.
 #include "BenchDraft.h"
 #include "engine/excel/ExcelExport.h"
 #include "engine/excel/WorksheetContent.h"
 #include "engine/excel/XlsxWriter.h"
+#include "engine/config/Settings.h"
+#include "engine/reports/PrepareReport.h"
+#include "engine/sheet/RowKinds.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -49,6 +53,24 @@ void writeXlsx(benchmark::State &state)
 }
 
 } // namespace
+
+// A summary row every 20 rows (5 000 of them, four lines each), all split for print.
+static void BM_PrintCopySplitting5000Summaries(benchmark::State &state)
+{
+    Sheet sheet = draft();
+    for (int r = 20; r < sheet.rowCount(); r += 20) {
+        sheet.setText(Col::Formula, r, QStringLiteral("SUB\r\n一层=1\r\n二层=2\r\n三层=3"));
+        sheet.setText(Col::Unit, r, QStringLiteral("\r\nm3\r\nm3\r\nm3"));
+    }
+    Settings settings;
+    settings.printSUBSplitRow = 1;
+    for (auto _ : state) {
+        Sheet grid;
+        if (!PrepareReport(sheet, grid, settings, nullptr).copied)
+            state.SkipWithError("not copied");
+    }
+}
+BENCHMARK(BM_PrintCopySplitting5000Summaries)->Unit(benchmark::kMillisecond);
 
 static void BM_WorksheetContent100k(benchmark::State &state)
 {
