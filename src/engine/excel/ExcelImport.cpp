@@ -188,6 +188,16 @@ private:
     int m_lastShown = 0;
 };
 
+// Whether any field is mapped; the host is told when none is.
+bool mappingGiven(SheetDocument &doc, const ExcelImportRequest &request)
+{
+    if (ExcelImport::hasMapping(request.letters))
+        return true;
+    if (SheetHost *host = doc.host())
+        host->message(ExcelImport::noMappingMessage());
+    return false;
+}
+
 std::array<int, ExcelImport::kFields> sourceColumns(const ExcelImportRequest &request)
 {
     std::array<int, ExcelImport::kFields> source{};
@@ -229,11 +239,8 @@ int place(SheetDocument &doc, SheetCalculator &calculator, std::vector<std::vect
 int ExcelImport::run(SheetDocument &doc, SheetCalculator &calculator, const Sheet &preview,
                      const ExcelImportRequest &request)
 {
-    if (!hasMapping(request.letters)) {
-        if (SheetHost *host = doc.host())
-            host->message(noMappingMessage());
+    if (!mappingGiven(doc, request))
         return -1;
-    }
     const int first = std::max(request.startRow, 1);
     const int last = std::min(request.endRow, preview.rowCount() - 1);
     const int count = std::max(0, last - first + 1);
@@ -249,11 +256,8 @@ int ExcelImport::run(SheetDocument &doc, SheetCalculator &calculator, const Shee
 int ExcelImport::runFromWorkbook(SheetDocument &doc, SheetCalculator &calculator, const QString &path,
                                  int sheetIndex, const ExcelImportRequest &request, QString *error, QString *notice)
 {
-    if (!hasMapping(request.letters)) {
-        if (SheetHost *host = doc.host())
-            host->message(noMappingMessage());
+    if (!mappingGiven(doc, request))
         return -1;
-    }
     const int first = std::max(request.startRow, 1);
     const int end = request.endRow < 0 ? -1 : request.endRow;
     ImportedRows rows(sourceColumns(request), first, doc.sheet().colCount());
