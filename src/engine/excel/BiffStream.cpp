@@ -1,6 +1,7 @@
 #include "engine/excel/BiffStream.h"
 
 #include "engine/sheet/Sheet.h"
+#include "engine/util/LittleEndian.h"
 
 #include <QtEndian>
 #include <algorithm>
@@ -15,19 +16,8 @@ void put8(QByteArray &b, quint32 v)
     b.append(char(v & 0xFF));
 }
 
-void put16(QByteArray &b, quint32 v)
-{
-    char d[2];
-    qToLittleEndian(quint16(v), d);
-    b.append(d, 2);
-}
-
-void put32(QByteArray &b, quint32 v)
-{
-    char d[4];
-    qToLittleEndian(v, d);
-    b.append(d, 4);
-}
+using LittleEndian::put16;
+using LittleEndian::put32;
 
 bool compressible(const QString &s)
 {

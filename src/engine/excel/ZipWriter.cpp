@@ -1,6 +1,6 @@
 #include "engine/excel/ZipWriter.h"
+#include "engine/util/LittleEndian.h"
 
-#include <QtEndian>
 #include <limits>
 
 namespace calvex {
@@ -12,19 +12,8 @@ constexpr quint16 kVersionNeeded = 20; // deflate
 constexpr quint16 kDosDate = 0x21;     // 1 January 1980, the earliest date a zip entry can carry
 constexpr quint16 kDeflated = 8;
 
-void le16(QByteArray &out, quint16 v)
-{
-    char b[2];
-    qToLittleEndian(v, b);
-    out.append(b, 2);
-}
-
-void le32(QByteArray &out, quint32 v)
-{
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
-}
+using LittleEndian::put16;
+using LittleEndian::put32;
 
 } // namespace
 
@@ -55,17 +44,17 @@ bool ZipWriter::begin(const QByteArray &name)
     entry.offset = quint64(m_out->pos());
     // Checksum and sizes are written as zero and patched by end().
     QByteArray header;
-    le32(header, 0x04034b50);
-    le16(header, kVersionNeeded);
-    le16(header, 0); // flags
-    le16(header, kDeflated);
-    le16(header, 0); // time
-    le16(header, kDosDate);
-    le32(header, 0);
-    le32(header, 0);
-    le32(header, 0);
-    le16(header, quint16(name.size()));
-    le16(header, 0); // extra field
+    put32(header, 0x04034b50);
+    put16(header, kVersionNeeded);
+    put16(header, 0); // flags
+    put16(header, kDeflated);
+    put16(header, 0); // time
+    put16(header, kDosDate);
+    put32(header, 0);
+    put32(header, 0);
+    put32(header, 0);
+    put16(header, quint16(name.size()));
+    put16(header, 0); // extra field
     header += name;
     if (!put(header))
         return false;
@@ -127,9 +116,9 @@ bool ZipWriter::end()
     if (entry.compressed > 0xffffffffu || entry.size > 0xffffffffu || entry.offset > 0xffffffffu)
         return m_failed = true, false; // beyond what a zip without 64-bit extensions records
     QByteArray sizes;
-    le32(sizes, entry.crc);
-    le32(sizes, quint32(entry.compressed));
-    le32(sizes, quint32(entry.size));
+    put32(sizes, entry.crc);
+    put32(sizes, quint32(entry.compressed));
+    put32(sizes, quint32(entry.size));
     const qint64 here = m_out->pos();
     if (!m_out->seek(qint64(entry.offset) + 14) || !put(sizes) || !m_out->seek(here))
         return m_failed = true, false;
@@ -143,36 +132,36 @@ bool ZipWriter::finish()
     const quint64 start = quint64(m_out->pos());
     QByteArray directory;
     for (const Entry &entry : m_entries) {
-        le32(directory, 0x02014b50);
-        le16(directory, 0); // made by: MS-DOS attributes
-        le16(directory, kVersionNeeded);
-        le16(directory, 0);
-        le16(directory, kDeflated);
-        le16(directory, 0);
-        le16(directory, kDosDate);
-        le32(directory, entry.crc);
-        le32(directory, quint32(entry.compressed));
-        le32(directory, quint32(entry.size));
-        le16(directory, quint16(entry.name.size()));
-        le16(directory, 0); // extra field
-        le16(directory, 0); // comment
-        le16(directory, 0); // disk
-        le16(directory, 1); // internal attributes: text
-        le32(directory, 0); // external attributes
-        le32(directory, quint32(entry.offset));
+        put32(directory, 0x02014b50);
+        put16(directory, 0); // made by: MS-DOS attributes
+        put16(directory, kVersionNeeded);
+        put16(directory, 0);
+        put16(directory, kDeflated);
+        put16(directory, 0);
+        put16(directory, kDosDate);
+        put32(directory, entry.crc);
+        put32(directory, quint32(entry.compressed));
+        put32(directory, quint32(entry.size));
+        put16(directory, quint16(entry.name.size()));
+        put16(directory, 0); // extra field
+        put16(directory, 0); // comment
+        put16(directory, 0); // disk
+        put16(directory, 1); // internal attributes: text
+        put32(directory, 0); // external attributes
+        put32(directory, quint32(entry.offset));
         directory += entry.name;
     }
     const quint64 size = quint64(directory.size());
     if (start + size > 0xffffffffu || m_entries.size() > 0xffff)
         return m_failed = true, false;
-    le32(directory, 0x06054b50);
-    le16(directory, 0);
-    le16(directory, 0);
-    le16(directory, quint16(m_entries.size()));
-    le16(directory, quint16(m_entries.size()));
-    le32(directory, quint32(size));
-    le32(directory, quint32(start));
-    le16(directory, 0); // comment
+    put32(directory, 0x06054b50);
+    put16(directory, 0);
+    put16(directory, 0);
+    put16(directory, quint16(m_entries.size()));
+    put16(directory, quint16(m_entries.size()));
+    put32(directory, quint32(size));
+    put32(directory, quint32(start));
+    put16(directory, 0); // comment
     return put(directory);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/excel/WorksheetContent.h"
 #include "engine/excel/XlsReader.h"
 #include "engine/excel/XlsWriter.h"
+#include "engine/util/LittleEndian.h"
 
 #include <QStringEncoder>
 #include <QTest>
@@ -16,19 +17,8 @@ using namespace calvex;
 
 namespace {
 
-void put16(QByteArray &b, quint32 v)
-{
-    char d[2];
-    qToLittleEndian(quint16(v), d);
-    b.append(d, 2);
-}
-
-void put32(QByteArray &b, quint32 v)
-{
-    char d[4];
-    qToLittleEndian(v, d);
-    b.append(d, 4);
-}
+using LittleEndian::put16;
+using LittleEndian::put32;
 
 void putDouble(QByteArray &b, double v)
 {
