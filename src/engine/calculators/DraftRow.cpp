@@ -46,15 +46,30 @@ QString DraftFormula::showing(const QString &formula, const QString &shown, int 
     const long double target = CalcFormat::readNumber(shown);
     if (!evaluate(formula, &exact) || sameShown(exact, target))
         return formula;
+    static const QStringList numerals = {"零", "一", "二", "三", "四", "五", "六"};
+    const QString places = numerals.value(decimals, QString::number(decimals));
+    QStringList candidates;
+    // A result exactly half way at the first hidden decimal (0.617×1.5 = 0.9255 shown as 0.926) is
+    // rounded by adding that half: int((0.9255)×1000+0.5) may truncate to 925 when the product lies
+    // a trace below 925.5 in binary, and the row would then disagree with the window.
+    const QString digits = CalcFormat::formatFloat(exact < 0 ? -exact : exact, QStringLiteral("0.##########"));
+    const qsizetype point = digits.indexOf(u'.');
+    if (point >= 0 && digits.size() - point - 1 == decimals + 1 && digits.endsWith(u'5')) {
+        const QString half = QStringLiteral("0.") + QString(decimals, u'0') + u'5';
+        candidates << QStringLiteral("%1%2%3[四舍五入取%4位小数]")
+                          .arg(formula, exact < 0 ? QStringLiteral("-") : QStringLiteral("+"), half, places);
+    }
     const QString scale = QStringLiteral("1") + QString(decimals, u'0');
     const QString half = exact < 0 ? QStringLiteral("-0.5") : QStringLiteral("+0.5");
-    static const QStringList numerals = {"零", "一", "二", "三", "四", "五", "六"};
-    const QString rounded = QStringLiteral("int((%1)×%2%3)÷%2[取%4位小数]")
-                                .arg(formula, scale, half, numerals.value(decimals, QString::number(decimals)));
-    long double check = 0;
-    // Should the rounding land on the other side of a tie than the calculator's, the sheet keeps
-    // the plain derivation rather than a wrong last digit.
-    return evaluate(rounded, &check) && sameShown(check, target) ? rounded : formula;
+    candidates << QStringLiteral("int((%1)×%2%3)÷%2[取%4位小数]").arg(formula, scale, half, places);
+    // Only a text that evaluates to the number shown is written; failing that the plain derivation
+    // stays rather than a wrong last digit.
+    for (const QString &candidate : candidates) {
+        long double check = 0;
+        if (evaluate(candidate, &check) && sameShown(check, target))
+            return candidate;
+    }
+    return formula;
 }
 
 } // namespace calvex

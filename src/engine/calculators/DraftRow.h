@@ -27,7 +27,9 @@ public:
     // formula does not evaluate.
     static bool evaluate(const QString &formula, long double *value);
     // formula, unchanged when it already gives the number shown, otherwise rounded to decimals the
-    // way the calculator rounded it: int((formula)×1000+0.5)÷1000 for three decimals.
+    // way the calculator rounded it (half away from zero, as every number is shown):
+    // int((formula)×1000+0.5)÷1000 for three decimals, or formula+0.0005 when its value lies exactly
+    // half way. The text returned always evaluates to shown, except when no rounding reaches it.
     static QString showing(const QString &formula, const QString &shown, int decimals);
 };
 

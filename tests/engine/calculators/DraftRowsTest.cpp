@@ -13,6 +13,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using namespace calvex;
 
 using DraftRows = QVector<DraftRow>;
@@ -88,6 +90,52 @@ std::optional<Handbook::UnitWeight> weightIn(const QString &category, const QStr
     return std::nullopt;
 }
 
+
+// The decimal units / 10^decimals as text: fixed decimals, or trailing zeros dropped.
+QString decimalText(long long units, int decimals, bool fixed)
+{
+    QString digits = QString::number(units).rightJustified(decimals + 1, u'0');
+    digits.insert(digits.size() - decimals, u'.');
+    if (!fixed) {
+        while (digits.endsWith(u'0'))
+            digits.chop(1);
+        if (digits.endsWith(u'.'))
+            digits.chop(1);
+    }
+    return digits;
+}
+
+// exact / 10^places rounded half up to `decimals` places (exact >= 0, places > decimals).
+long long halfUp(long long exact, int places, int decimals)
+{
+    long long unit = 1;
+    for (int i = decimals; i < places; ++i)
+        unit *= 10;
+    return (exact + unit / 2) / unit;
+}
+
+bool isHalfWay(long long exact, int places, int decimals)
+{
+    long long unit = 1;
+    for (int i = decimals; i < places; ++i)
+        unit *= 10;
+    return exact % unit == unit / 2;
+}
+
+// One half-way case: the row written, what the window shows and the exact value rounded half up.
+void addHalfWay(const QString &tag, const DraftRow &row, const QString &shown, const QString &expected)
+{
+    QTest::newRow(qPrintable(tag)) << row.formula << shown << expected;
+}
+
+const DraftRow &rowNamed(const QVector<DraftRow> &rows, const QString &name)
+{
+    static const DraftRow none;
+    for (const DraftRow &r : rows)
+        if (r.name == name)
+            return r;
+    return none;
+}
 } // namespace
 
 class DraftRowsTest : public QObject
@@ -135,6 +183,110 @@ private Q_SLOTS:
                                     .arg(rows[i].name, rows[i].formula, f.quantity(row), shown[i])));
             QVERIFY(!rows[i].unit.isEmpty());
         }
+    }
+
+    // Results lying exactly half way at the first decimal a calculator hides, for every calculator
+    // whose results are decimal (the oblique corner's area and the round pit go through tan and π):
+    // the window shows the exact value rounded half away from zero, and the row it writes evaluates
+    // in the sheet to that very number (0.617 compacted shown as loose 0.926 once wrote a row giving
+    // 0.9255).
+    void halfWayCases_data()
+    {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("expected");
+        const int perKind = 30;
+        // Soil: volume with three decimals × factor with two, shown with three decimals.
+        int n = 0;
+        for (int region = 0; region < 4 && n < perKind * 2; ++region)
+            for (int from = 0; from < SoilConversion::kStates; ++from)
+                for (int to : SoilConversion::targets(from))
+                    for (long long k = 1; k < 3000 && n < perKind * 2; k += 7) {
+                        const QStringList factors = SoilConversion::table(region)[from];
+                        const long long f100 = llround(CalcFormat::readNumber(factors[to]) * 100);
+                        if (!isHalfWay(k * f100, 5, 3))
+                            continue;
+                        const QString volume = decimalText(k, 3, false);
+                        addHalfWay(QStringLiteral("soil %1 %2x%3").arg(region).arg(volume, factors[to]),
+                                   rowNamed(SoilConversion::draftRows(from, volume, factors), SoilConversion::stateName(to)),
+                                   SoilConversion::convert(volume, factors[to]), decimalText(halfUp(k * f100, 5, 3), 3, false));
+                        ++n;
+                        break;
+                    }
+        // Road corner at a right angle: R×1.5708 and R×0.2146×R; oblique length R×0.01745×α.
+        n = 0;
+        for (long long k = 1; k < 20000 && n < perKind; k += 3) {
+            const QString r = decimalText(k, 2, false);
+            if (isHalfWay(k * 15708, 6, 3)) {
+                addHalfWay(QStringLiteral("corner length R=%1").arg(r),
+                           RoadCornerCalc::draftRows(false, r, QString())[1], RoadCornerCalc::length(false, r, QString()),
+                           decimalText(halfUp(k * 15708, 6, 3), 3, false));
+                ++n;
+            }
+            if (isHalfWay(k * k * 2146, 8, 3)) {
+                addHalfWay(QStringLiteral("corner area R=%1").arg(r),
+                           RoadCornerCalc::draftRows(false, r, QString())[0], RoadCornerCalc::area(false, r, QString()),
+                           decimalText(halfUp(k * k * 2146, 8, 3), 3, false));
+                ++n;
+            }
+        }
+        n = 0;
+        for (long long k = 1; k < 5000 && n < perKind; k += 11)
+            for (long long a = 1; a < 180 && n < perKind; a += 13)
+                if (isHalfWay(k * 1745 * a, 7, 3)) {
+                    const QString r = decimalText(k, 2, false), angle = QString::number(a);
+                    addHalfWay(QStringLiteral("oblique length R=%1 a=%2").arg(r, angle),
+                               RoadCornerCalc::draftRows(true, r, angle)[1], RoadCornerCalc::length(true, r, angle),
+                               decimalText(halfUp(k * 1745 * a, 7, 3), 3, false));
+                    ++n;
+                }
+        // Piles: (D/2)²×3.1416×N×Lr = D²×0.7854×N×Lr, shown with three decimals.
+        n = 0;
+        for (long long d = 1; d < 30 && n < perKind; ++d)
+            for (long long count = 1; count < 40 && n < perKind; count += 3)
+                for (long long rock = 1; rock < 400 && n < perKind; rock += 17) {
+                    const long long exact = d * d * 7854 * count * rock; // 10^-8
+                    if (!isHalfWay(exact, 8, 3))
+                        continue;
+                    const PileCalc::Fields f{QString::number(count), decimalText(d, 1, false), QStringLiteral("12"),
+                                             QString(), decimalText(rock, 2, false), QString(), QString()};
+                    addHalfWay(QStringLiteral("pile N=%1 D=%2 Lr=%3").arg(f.count, f.diameter, f.rockLength),
+                               rowNamed(PileCalc::draftRows(f), QStringLiteral("入岩桩增加量")),
+                               PileCalc::rockSocket(f.count, f.diameter, f.rockLength),
+                               decimalText(halfUp(exact, 8, 3), 3, false));
+                    ++n;
+                }
+        // Earthwork without slope: (B+2C)×(L+2C)×H with two decimals each, shown with five.
+        n = 0;
+        for (long long b = 101; b < 400 && n < perKind; b += 7)
+            for (long long l = 203; l < 900 && n < perKind; l += 31)
+                for (long long h = 111; h < 300 && n < perKind; h += 23) {
+                    const long long c = 15;
+                    const long long exact = (b + 2 * c) * (l + 2 * c) * h; // 10^-6
+                    if (!isHalfWay(exact, 6, 5))
+                        continue;
+                    EarthworkCalc::Input in;
+                    in.width = CalcFormat::readNumber(decimalText(b, 2, false));
+                    in.length = CalcFormat::readNumber(decimalText(l, 2, false));
+                    in.workingWidth = CalcFormat::readNumber(decimalText(c, 2, false));
+                    in.depth = CalcFormat::readNumber(decimalText(h, 2, false));
+                    const EarthworkCalc::Result r = EarthworkCalc::compute(in);
+                    addHalfWay(QStringLiteral("earthwork B=%1 L=%2 H=%3").arg(b).arg(l).arg(h),
+                               EarthworkCalc::draftRows(in, r)[0], r.volume, decimalText(halfUp(exact, 6, 5), 5, true));
+                    ++n;
+                }
+    }
+    void halfWayCases()
+    {
+        QFETCH(QString, formula);
+        QFETCH(QString, shown);
+        QFETCH(QString, expected);
+        QVERIFY(!formula.isEmpty());
+        QCOMPARE(shown, expected);
+        test::CalcFixture f;
+        f.type(1, Col::Formula, formula);
+        QVERIFY2(f.quantity(1) == CalcFormat::formatFloat(CalcFormat::readNumber(shown), f.doc.quantityFormat),
+                 qPrintable(QStringLiteral("%1 gives %2, the window shows %3").arg(formula, f.quantity(1), shown)));
     }
 
     // The formulas of the worked examples, as the user reads them in the sheet.
@@ -257,6 +409,11 @@ private Q_SLOTS:
         QTest::newRow("rounded up") << "2÷3" << "0.667" << 3 << "int((2÷3)×1000+0.5)÷1000[取三位小数]";
         QTest::newRow("negative") << "0-2÷3" << "-0.667" << 3 << "int((0-2÷3)×1000-0.5)÷1000[取三位小数]";
         QTest::newRow("five decimals") << "1÷7" << "0.14286" << 5 << "int((1÷7)×100000+0.5)÷100000[取五位小数]";
+        QTest::newRow("half way") << "0.617×1.5" << "0.926" << 3 << "0.617×1.5+0.0005[四舍五入取三位小数]";
+        QTest::newRow("half way below zero") << "0-0.617×1.5" << "-0.926" << 3
+                                             << "0-0.617×1.5-0.0005[四舍五入取三位小数]";
+        QTest::newRow("half way, five decimals") << "1.13×2.05×3.51" << "8.13092" << 5
+                                                 << "1.13×2.05×3.51+0.000005[四舍五入取五位小数]";
         QTest::newRow("does not evaluate") << "1÷0" << "0" << 3 << "1÷0";
     }
     void showing()
