@@ -124,7 +124,7 @@ bool TFrmTSf::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyRelease)
         for (int s = 0; s < SoilConversion::kStates; ++s)
-            if (watched == field(s))
+            if (watched == field(s) && (s == m_from || field(s)->text() != m_derived[s]))
                 convertFrom(s);
     return QWidget::eventFilter(watched, event);
 }
@@ -140,6 +140,7 @@ void TFrmTSf::RadioGroup1Click(int region)
 void TFrmTSf::convertFrom(int state)
 {
     m_from = state;
+    m_derived[state].clear();
     const QString volume = field(state)->text();
     const QString problem = CalcWidgets::checkFields({field(state)}, true);
     LblHint->setText(problem);
@@ -149,6 +150,7 @@ void TFrmTSf::convertFrom(int state)
             field(to)->setText(SoilConversion::convert(volume, FGrid->cellText(state + 1, to + 1)));
         else
             field(to)->clear();
+        m_derived[to] = field(to)->text();
     }
 }
 

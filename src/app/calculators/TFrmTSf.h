@@ -1,7 +1,8 @@
 #pragma once
 // Soil volume conversion: a modeless, single-instance tool window. A key released in one of the
 // four volume fields converts that volume into the other three states with the factors the grid
-// holds at that moment; choosing a region writes its prescribed table into the grid. The grid stays
+// holds at that moment, unless the field still shows the figure this window derived into it (a Tab
+// released in the next field typed nothing there): the field typed last keeps what was typed; choosing a region writes its prescribed table into the grid. The grid stays
 // editable, so a user can convert with factors of their own. A volume that is not a number is marked
 // red and the other fields stay empty.
 #include "app/calc/ActiveSheetLink.h"
@@ -50,6 +51,7 @@ private:
     void BtnDraftClick();
 
     int m_from = -1; // the state last converted from
+    QString m_derived[4]; // the texts the last conversion wrote, by state
 
     static QPointer<TFrmTSf> s_instance;
 };

@@ -6,6 +6,7 @@
 #include "support/TestRegistry.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +74,47 @@ private Q_SLOTS:
         for (QLineEdit *e : edits)
             got << e->text();
         QCOMPARE(got, fields);
+    }
+
+    // Keys that type nothing into a field holding a derived figure (Tab released in the next field,
+    // arrows, End) leave every field as it is: the field typed last keeps exactly what was typed
+    // (100 then Tab once gave natural 100.1, from the loose field's 130).
+    void navigationKeepsTypedFigure_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier);
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier);
+        QTest::newRow("End") << int(Qt::Key_End) << int(Qt::NoModifier);
+        QTest::newRow("Left") << int(Qt::Key_Left) << int(Qt::NoModifier);
+    }
+    void navigationKeepsTypedFigure()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        TFrmTSf f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QLineEdit *edits[] = {f.TxtTMS, f.TxtXF, f.TxtHS, f.TxtST};
+        const QStringList expected{"100", "130", "87", "108"};
+        typeInto(f.TxtTMS, QStringLiteral("100"));
+        // The key goes down in the typed field and comes up wherever the focus went; then once more
+        // in every derived field.
+        for (QLineEdit *e : edits) {
+            e->setFocus();
+            QTest::keyPress(e, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QWidget *up = QApplication::focusWidget() ? QApplication::focusWidget() : e;
+            QTest::keyRelease(up, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QStringList got;
+            for (QLineEdit *g : edits)
+                got << g->text();
+            QCOMPARE(got, expected);
+        }
+        // Typing into a derived field converts from it.
+        f.TxtXF->clear();
+        typeInto(f.TxtXF, QStringLiteral("13"));
+        QCOMPARE(f.TxtTMS->text(), QStringLiteral("10.01"));
+        QCOMPARE(f.TxtXF->text(), QStringLiteral("13"));
     }
 
     // Figures typed with a Chinese input method convert; a volume that is not a number is marked
