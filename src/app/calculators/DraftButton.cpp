@@ -11,11 +11,22 @@
 
 namespace calvex {
 
+namespace {
+// No cell of the row holds text, hidden columns included.
+bool rowIsBlank(const Sheet &s, int row)
+{
+    for (int c = s.fixedCols(); c < s.colCount(); ++c)
+        if (!s.text(c, row).isEmpty())
+            return false;
+    return true;
+}
+} // namespace
+
 DraftButton::DraftButton(QWidget *parent)
     : QPushButton(QStringLiteral("写入计算稿"), parent)
 {
     setAutoDefault(false);
-    setToolTip(QStringLiteral("将结果及其计算式插入到当前计算稿的当前行下面"));
+    setToolTip(QStringLiteral("将结果及其计算式插入到当前计算稿的当前行下面（当前行为空行时写入当前行）"));
     setEnabled(false);
 }
 
@@ -58,10 +69,15 @@ int DraftButton::write(const ActiveSheet &sheet, const QVector<DraftRow> &rows)
     SheetGrid *grid = sheet.grid;
     const Sheet &s = sheet.document->sheet();
     grid->commitEditor();
-    const int at = std::clamp(grid->currentRow() + 1, s.fixedRows(), s.rowCount());
+    const int current = grid->currentRow();
+    // An empty current row is filled rather than left blank above the rows written.
+    const bool fillCurrent = current >= s.fixedRows() && current < s.rowCount() && rowIsBlank(s, current);
+    const int at = fillCurrent ? current : std::clamp(current + 1, s.fixedRows(), s.rowCount());
+    const int inserted = int(rows.size()) - (fillCurrent ? 1 : 0);
     QUndoStack *history = grid->commandHistory();
     history->beginMacro(QStringLiteral("写入计算稿"));
-    grid->insertRows(at, int(rows.size()));
+    if (inserted > 0)
+        grid->insertRows(fillCurrent ? at + 1 : at, inserted);
     for (int i = 0; i < rows.size(); ++i) {
         const int row = at + i;
         grid->setCurrentCell(Col::Formula, row);

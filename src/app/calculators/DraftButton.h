@@ -2,7 +2,7 @@
 // DraftButton: the "写入计算稿" button of a calculator window. It is enabled while a sheet window is
 // open (checked whenever the calculator window is shown or becomes active, and at every click, since
 // sheet windows open and close behind it), and writes a calculator's rows into the active sheet:
-// below the current row, through the grid's undoable commands as one undo step, every cell typed in
+// below the current row (into it when it is empty), through the grid's undoable commands as one undo step, every cell typed in
 // like user input so that the formulas are evaluated and the quantities shown at once.
 #include "app/calc/ActiveSheetLink.h"
 #include "engine/calculators/DraftRow.h"
@@ -22,7 +22,8 @@ public:
     // Enables the button when a sheet is open.
     void refresh();
 
-    // Writes rows below the current row of sheet; returns the first row written, -1 when there is
+    // Writes rows below the current row of sheet, or from the current row on when that row is
+    // empty; returns the first row written, -1 when there is
     // no sheet or nothing to write.
     static int write(const ActiveSheet &sheet, const QVector<DraftRow> &rows);
     // The same into the link's active sheet.

@@ -228,6 +228,48 @@ private Q_SLOTS:
         test::saveShot(&w.window, QStringLiteral("draft-handbook-sheet"));
     }
 
+    // An empty current row takes the first row written instead of staying blank above them; a row
+    // holding anything, a hidden column included, gets the rows below it. One undo puts it back.
+    void emptyCurrentRowIsFilled_data()
+    {
+        QTest::addColumn<int>("hiddenColumn"); // a column typed into row 2 first, -1 for none
+        QTest::addColumn<int>("rowsWritten");
+        QTest::addColumn<int>("firstRow");
+        QTest::newRow("empty row, two rows") << -1 << 2 << 2;
+        QTest::newRow("empty row, one row") << -1 << 1 << 2;
+        QTest::newRow("only 合价 set") << int(Col::TotalPrice) << 2 << 3;
+        QTest::newRow("only 备注 set") << int(Col::Remark) << 1 << 3;
+    }
+    void emptyCurrentRowIsFilled()
+    {
+        QFETCH(int, hiddenColumn);
+        QFETCH(int, rowsWritten);
+        QFETCH(int, firstRow);
+        SheetWindow w;
+        QVERIFY(w.showActive());
+        w.input(Col::Name, 1, QStringLiteral("平整场地"));
+        w.input(Col::Name, 3, QStringLiteral("回填土"));
+        if (hiddenColumn >= 0)
+            w.input(hiddenColumn, 2, QStringLiteral("8"));
+        w.grid->setCurrentCell(Col::Formula, 2);
+        w.grid->commandHistory()->clear();
+        const int rowsBefore = w.s.rowCount();
+        const QVector<DraftRow> rows = {{"挖土方", "2×3", "m3"}, {"回填", "4×5", "m3"}};
+        QCOMPARE(DraftButton::write(w.link().active(), rows.mid(0, rowsWritten)), firstRow);
+        for (int i = 0; i < rowsWritten; ++i) {
+            QCOMPARE(w.s.text(Col::Name, firstRow + i), rows[i].name);
+            QCOMPARE(w.s.text(Col::Quantity, firstRow + i), i == 0 ? QStringLiteral("6") : QStringLiteral("20"));
+        }
+        QCOMPARE(w.s.text(Col::Name, firstRow + rowsWritten), QStringLiteral("回填土"));
+        QCOMPARE(w.s.rowCount(), rowsBefore + rowsWritten - (firstRow == 2 ? 1 : 0));
+        QCOMPARE(w.grid->commandHistory()->count(), 1);
+        w.grid->undo();
+        QCOMPARE(w.s.rowCount(), rowsBefore);
+        QCOMPARE(w.s.text(Col::Name, 2), QString());
+        QCOMPARE(w.s.text(Col::Formula, 2), QString());
+        QCOMPARE(w.s.text(Col::Name, 3), QStringLiteral("回填土"));
+    }
+
     // Off while no sheet is open; on again when the window comes back to the front with a sheet.
     void offWithoutSheet()
     {
