@@ -21,6 +21,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::newRow("built-in 0.00") << 2.5 << 2 << "" << "2.50";
         QTest::newRow("decimal rounding, not binary") << 2.675 << 2 << "" << "2.68";
+        // Rounding that carries into a new leading digit (a dropped carry gives 1.00, 10.00).
+        QTest::newRow("carry to a new digit") << 9.995 << 2 << "" << "10.00";
+        QTest::newRow("carry to a new digit, 100") << 99.995 << 2 << "" << "100.00";
+        QTest::newRow("carry below zero") << -9.995 << 2 << "" << "-10.00";
+        QTest::newRow("carry below one") << 0.9995 << 0 << "0.000" << "1.000";
+        QTest::newRow("carry with thousands") << 999999.995 << 4 << "" << "1,000,000.00";
+        QTest::newRow("carry without decimals") << 9.5 << 1 << "" << "10";
         QTest::newRow("built-in percent") << 0.15 << 9 << "" << "15%";
         QTest::newRow("percent with decimals") << 0.12345 << 10 << "" << "12.35%";
         QTest::newRow("thousands") << 1234567.0 << 3 << "" << "1,234,567";

@@ -13,6 +13,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace calvex;
 
 namespace {
@@ -290,6 +292,34 @@ private Q_SLOTS:
         QCOMPARE(printed, bodyRows(mergedGrid, mergedRep));
         for (int r = 0; r < grid.rowCount(); ++r)
             QCOMPARE(grid.rowHeight(r), mergedGrid.rowHeight(r));
+    }
+
+    // Merged cells below a split summary move down with their rows; one above stays where it is.
+    void mergedCellsBelowASplitSummaryMoveWithTheirRows()
+    {
+        SheetDocument doc;
+        const Line after{QStringLiteral("3-1"), QStringLiteral("后"), QStringLiteral("三层"), QStringLiteral("1"), {}, {}};
+        const Line last{QStringLiteral("3-2"), QStringLiteral("末"), QStringLiteral("三层"), QStringLiteral("2"), {}, {}};
+        layOut(doc, {after, summaryRow(QStringLiteral("SUB"), 5), after, last, last});
+        Sheet &s = doc.sheet();
+        s.setText(Col::Remark, 1, QStringLiteral("上"));
+        s.setText(Col::Remark, 3, QStringLiteral("并"));
+        s.setText(Col::Remark, 5, QStringLiteral("下"));
+        s.addMerge({Col::Name, 1, Col::Part, 1});         // above the summary
+        s.addMerge({Col::Remark, 3, Col::Remark, 4});     // the two rows after the summary
+        s.addMerge({Col::Name, 5, Col::Part, 5});         // across columns, further down
+        Settings settings;
+        settings.printSUBSplitRow = 1; // the summary of 5 lines gives 4 rows: 3 more
+        Sheet grid;
+        const PreparedReport rep = PrepareReport(s, grid, settings, nullptr);
+        QCOMPARE(grid.text(Col::Code, 6), QStringLiteral("3-1"));
+        QCOMPARE(grid.text(Col::Remark, 6), QStringLiteral("并"));
+        QCOMPARE(grid.text(Col::Remark, 8), QStringLiteral("下"));
+        QList<CellRange> merges(grid.mergedRanges().begin(), grid.mergedRanges().end());
+        std::sort(merges.begin(), merges.end(), [](const CellRange &a, const CellRange &b) { return a.top < b.top; });
+        QCOMPARE(merges, (QList<CellRange>{{Col::Name, 1, Col::Part, 1}, {Col::Remark, 6, Col::Remark, 7},
+                                           {Col::Name, 8, Col::Part, 8}}));
+        QCOMPARE(rep.lastRow, 8);
     }
 
     void splitLinesNamedLikeSummariesStay()
