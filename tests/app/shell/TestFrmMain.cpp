@@ -184,10 +184,11 @@ private Q_SLOTS:
         QTest::keyClick(calc->TxtVar1, Qt::Key_End);
         child->EGrid->setCurrentCell(Col::Name, 1);
         QTest::mouseClick(calc->BtnDraft, Qt::LeftButton);
+        // The new sheet's current row is empty: the rows start there.
         const Sheet &sheet = child->document().sheet();
-        QCOMPARE(sheet.text(Col::Name, 2), QStringLiteral("每个转角的路口面积"));
-        QCOMPARE(sheet.text(Col::Quantity, 2), QStringLiteral("21.46"));
-        QCOMPARE(sheet.text(Col::Quantity, 3), QStringLiteral("15.708"));
+        QCOMPARE(sheet.text(Col::Name, 1), QStringLiteral("每个转角的路口面积"));
+        QCOMPARE(sheet.text(Col::Quantity, 1), QStringLiteral("21.46"));
+        QCOMPARE(sheet.text(Col::Quantity, 2), QStringLiteral("15.708"));
         QVERIFY(child->document().modified);
         child->document().modified = 0; // closing would ask where to save
         calc->close();
