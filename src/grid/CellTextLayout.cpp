@@ -1,5 +1,8 @@
 #include "grid/CellTextLayout.h"
 
+#include "engine/util/NumberText.h"
+
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextOption>
@@ -64,6 +67,39 @@ qreal layoutLines(QTextLayout &layout, qreal width, bool wrap)
 
 } // namespace
 
+bool CellTextLayout::isNumber(const QString &text)
+{
+    if (text.contains(u'\n'))
+        return false;
+    if (!text.contains(u','))
+        return parseNumber(text).has_value();
+    QString plain = text.trimmed();
+    // Separators only among the digits before the point: "1,234,567.5".
+    const qsizetype point = plain.indexOf(u'.');
+    if (point >= 0 && plain.indexOf(u',', point) >= 0)
+        return false;
+    if (plain.startsWith(u',') || plain.contains(QStringLiteral(",,")) || plain.contains(QStringLiteral(",.")))
+        return false;
+    plain.remove(u',');
+    return parseNumber(plain).has_value();
+}
+
+CellTextLayout::NumberFit CellTextLayout::fitNumber(const QString &text, const QFont &font, int innerWidth)
+{
+    const QString shown = text.trimmed();
+    if (QFontMetrics(font).horizontalAdvance(shown) <= innerWidth)
+        return {font, shown, true};
+    const int size = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    const int smallest = std::max(1, int(std::ceil(size * kMinNumberScale - 1e-9)));
+    for (int px = size - 1; px >= smallest; --px) {
+        QFont smaller = font;
+        smaller.setPixelSize(px);
+        if (QFontMetrics(smaller).horizontalAdvance(shown) <= innerWidth)
+            return {smaller, shown, true};
+    }
+    return {font, QStringLiteral("###"), false};
+}
+
 void CellTextLayout::draw(QPainter &painter, const QRect &cellRect, const QString &text, const QFont &font,
                           const QColor &color, Qt::Alignment align, bool wrap,
                           const QList<QTextLayout::FormatRange> &runs)
@@ -74,6 +110,12 @@ void CellTextLayout::draw(QPainter &painter, const QRect &cellRect, const QStrin
     if (r.width() <= 0 || r.height() <= 0)
         return;
     painter.setPen(color);
+    if (isNumber(text)) {
+        const NumberFit fit = fitNumber(text, font, r.width());
+        painter.setFont(fit.font);
+        painter.drawText(r, int(align) | Qt::TextSingleLine, fit.shown);
+        return;
+    }
     painter.setFont(font);
     const bool multiLine = wrap || text.contains(QLatin1Char('\n'));
     if (!multiLine && runs.isEmpty()) {
@@ -112,7 +154,7 @@ int CellTextLayout::heightFor(const QString &text, const QFont &font, int cellWi
     if (text.isEmpty())
         return fm.height() + 2 * kPadY;
     const int width = cellWidth - 2 * kPadX;
-    if (!text.contains(QLatin1Char('\n')) && (!wrap || fm.horizontalAdvance(text) <= width))
+    if (!text.contains(QLatin1Char('\n')) && (!wrap || isNumber(text) || fm.horizontalAdvance(text) <= width))
         return fm.height() + 2 * kPadY;
     QString shown = text;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);

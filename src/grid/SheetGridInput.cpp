@@ -1,6 +1,7 @@
 // SheetGrid: mouse (selection, resizing, row moving), wheel, tool tips and keyboard.
 #include "grid/SheetGrid.h"
 
+#include "grid/CellTextLayout.h"
 #include "grid/SheetGridDetail.h"
 
 #include <QHelpEvent>
@@ -295,6 +296,16 @@ bool SheetGrid::viewportEvent(QEvent *event)
             const QString comment = m_sheet->comment(m.left, m.top);
             if (!comment.isEmpty()) {
                 QToolTip::showText(help->globalPos(), comment, viewport(), cellRect(col, row));
+                return true;
+            }
+            // A number shown as "###" is read in full from its tool tip.
+            const QString text = m_sheet->text(m.left, m.top);
+            const QRect rect = cellRect(col, row);
+            if (CellTextLayout::isNumber(text)
+                && !CellTextLayout::fitNumber(text, CellTextLayout::fontFor(m_sheet->resolvedStyle(m.left, m.top), m_zoom),
+                                              rect.width() - 2 * CellTextLayout::kPadX)
+                        .whole) {
+                QToolTip::showText(help->globalPos(), text.trimmed(), viewport(), rect);
                 return true;
             }
         }

@@ -627,6 +627,100 @@ private Q_SLOTS:
         QCOMPARE(sheet->defaultRowHeight(), 25);
     }
 
+    // A number too wide for its cell is drawn smaller, to 70 % of its size at most, and past that as
+    // "###"; it is never cut to its last digits (987654321012500 once showed as "4321012500").
+    void numbersShrinkOrShowHashes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qreal>("room"); // inner width as a part of the text's natural width
+        QTest::addColumn<bool>("number");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("smaller");
+        QTest::newRow("fits") << "3230.46" << 1.0 << true << "3230.46" << false;
+        QTest::newRow("shrinks") << "987654321012500" << 0.85 << true << "987654321012500" << true;
+        QTest::newRow("negative shrinks") << "-864196.580247" << 0.8 << true << "-864196.580247" << true;
+        QTest::newRow("grouped shrinks") << "1,234,567.89" << 0.8 << true << "1,234,567.89" << true;
+        QTest::newRow("too wide") << "987654321012500" << 0.6 << true << "###" << false;
+        QTest::newRow("exponent too wide") << "1.5E+20" << 0.5 << true << "###" << false;
+        QTest::newRow("error text") << "公式错误" << 0.5 << false << "" << false;
+        QTest::newRow("formula") << "12×3.5" << 0.5 << false << "" << false;
+        QTest::newRow("misplaced separator") << "1,.5" << 0.5 << false << "" << false;
+    }
+    void numbersShrinkOrShowHashes()
+    {
+        QFETCH(QString, text);
+        QFETCH(qreal, room);
+        QFETCH(bool, number);
+        QFETCH(QString, shown);
+        QFETCH(bool, smaller);
+        QCOMPARE(CellTextLayout::isNumber(text), number);
+        if (!number)
+            return;
+        const QFont font = CellTextLayout::fontFor(sheet->resolvedStyle(6, 2));
+        const int width = int(QFontMetrics(font).horizontalAdvance(text) * room);
+        const CellTextLayout::NumberFit fit = CellTextLayout::fitNumber(text, font, width);
+        QCOMPARE(fit.shown, shown);
+        QCOMPARE(fit.whole, shown == text);
+        QCOMPARE(fit.font.pixelSize() < font.pixelSize(), smaller);
+        QVERIFY(fit.font.pixelSize() >= font.pixelSize() * CellTextLayout::kMinNumberScale);
+        if (fit.whole)
+            QVERIFY(QFontMetrics(fit.font).horizontalAdvance(fit.shown) <= width);
+
+        // In the grid: the same cell width, a wrapping column keeps the number on one line, and the
+        // tool tip gives the whole value where "###" stands.
+        grid->setAutoRowHeight(true);
+        grid->setColumnWordWrap(6, true);
+        sheet->setColWidth(6, width + 2 * CellTextLayout::kPadX);
+        sheet->setText(6, 2, text);
+        QCOMPARE(sheet->rowHeight(2), 19);
+        vp()->repaint();
+        const QRect r = grid->cellRect(6, 2);
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, r.center(), vp()->mapToGlobal(r.center()));
+        QApplication::sendEvent(vp(), &help);
+        if (fit.whole)
+            QVERIFY(!QToolTip::isVisible() || QToolTip::text() != text);
+        else
+            QCOMPARE(QToolTip::text(), text);
+        QToolTip::hideText();
+    }
+
+    // The pass after opening measures what it draws: characters beyond U+FFFF (CJK Extension B, two
+    // UTF-16 units each) in a wrapping column, and line breaks in the sheet's last row.
+    void growRowsAfterLoadForWideCharactersAndTheLastRow_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("row"); // -1: the last row
+        QTest::addColumn<QString>("text");
+        QString extB;
+        for (char32_t c = 0x20000; c < 0x2000C; ++c)
+            extB += QString::fromUcs4(&c, 1);
+        QTest::newRow("Extension B, wrapping") << 2 << 3 << extB;
+        QTest::newRow("Extension B among others") << 2 << 4 << (QStringLiteral("基础") + extB + QStringLiteral("12.5"));
+        QTest::newRow("last row, line breaks") << 7 << -1 << QStringLiteral("m\r\nm2\r\nm3");
+        QTest::newRow("last row, wrapping") << 2 << -1 << QStringLiteral("现浇混凝土矩形柱及构造柱模板与钢筋制作安装");
+    }
+    void growRowsAfterLoadForWideCharactersAndTheLastRow()
+    {
+        QFETCH(int, col);
+        QFETCH(int, row);
+        QFETCH(QString, text);
+        if (row < 0)
+            row = sheet->rowCount() - 1;
+        grid->setAutoRowHeight(true);
+        grid->setColumnWordWrap(2, true);
+        sheet->setColWidth(2, 60);
+        grid->beginUpdate();
+        sheet->cellRef(col, row).text = text;
+        grid->endUpdate();
+        QCOMPARE(sheet->rowHeight(row), 19); // nothing was reported
+        grid->growRowsToContents();
+        const int need = CellTextLayout::heightFor(text, CellTextLayout::fontFor(sheet->resolvedStyle(col, row)),
+                                                   sheet->colWidth(col), col == 2);
+        QVERIFY2(need > 19, qPrintable(QString::number(need)));
+        QCOMPARE(sheet->rowHeight(row), need);
+    }
+
     // The row-number column is shown wide enough for the largest number; its stored width stays.
     void rowNumbersAreNeverCut()
     {
