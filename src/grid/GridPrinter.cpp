@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 
 namespace calvex {
@@ -174,33 +175,136 @@ struct GridPrinter::PrintFont {
     }
 };
 
+namespace {
+
+bool isWordChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '.' || u == '_'
+        || u == '%';
+}
+bool isOpening(QChar c) { return QStringView(u"([{（【［｛“‘《").contains(c); }
+bool isClosing(QChar c) { return QStringView(u")]}）】］｝”’》，。、；：！？,;:!?").contains(c); }
+bool isOperator(QChar c) { return QStringView(u"+-×÷*/^=<>＋－＝").contains(c); }
+
+// Whether a line may break before text[i].
+bool mayBreakBefore(const QString &text, qsizetype i)
+{
+    const QChar a = text[i - 1], b = text[i];
+    if (a.isHighSurrogate() || b.isLowSurrogate())
+        return false;
+    if (isWordChar(a) && isWordChar(b))
+        return false; // inside a number, a function name or a unit
+    if (isOpening(a) || isClosing(b) || isOperator(b))
+        return false;
+    if (a == u'+' || a == u'-') {
+        // A sign stays with its number: "(-0.5", "×-2", "1.5E+20".
+        const QChar before = i >= 2 ? text[i - 2] : QChar();
+        if (before.isNull() || isOpening(before) || isOperator(before) || before == u'E' || before == u'e')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString GridPrinter::breakLines(const QString &text, const QFontMetricsF &metrics, qreal width,
+                                std::vector<int> *firstLines)
+{
+    QStringList out;
+    if (firstLines)
+        firstLines->clear();
+    const QStringList paragraphs = QString(text).remove(u'\r').split(u'\n');
+    for (const QString &para : paragraphs) {
+        if (firstLines)
+            firstLines->push_back(int(out.size()));
+        QString line;
+        qreal lineWidth = 0; // the summed widths of the line's pieces
+        // Whether piece (of width w) still fits on the line: summed widths decide far from the
+        // limit, the line is measured whole only near it.
+        const auto fitsOn = [&](const QString &piece, qreal w) {
+            const qreal sum = lineWidth + w;
+            if (sum <= width * 0.97)
+                return true;
+            if (sum > width * 1.03)
+                return false;
+            return metrics.horizontalAdvance(line + piece) <= width;
+        };
+        const auto place = [&](const QString &piece) {
+            const qreal w = metrics.horizontalAdvance(piece);
+            if (line.isEmpty() ? w <= width : fitsOn(piece, w)) {
+                line += piece;
+                lineWidth += w;
+                return;
+            }
+            if (!line.isEmpty()) {
+                out << line;
+                line.clear();
+                lineWidth = 0;
+            }
+            if (w <= width) {
+                line = piece;
+                lineWidth = w;
+                return;
+            }
+            // A piece wider than a whole line: broken between its characters, pairs kept together.
+            for (qsizetype k = 0; k < piece.size();) {
+                const qsizetype n = piece[k].isHighSurrogate() && k + 1 < piece.size() ? 2 : 1;
+                const QString ch = piece.mid(k, n);
+                const qreal cw = metrics.horizontalAdvance(ch);
+                if (!line.isEmpty() && !fitsOn(ch, cw)) {
+                    out << line;
+                    line.clear();
+                    lineWidth = 0;
+                }
+                line += ch;
+                lineWidth += cw;
+                k += n;
+            }
+        };
+        qsizetype pieceStart = 0;
+        for (qsizetype i = 1; i <= para.size(); ++i) {
+            if (i == para.size() || mayBreakBefore(para, i)) {
+                place(para.mid(pieceStart, i - pieceStart));
+                pieceStart = i;
+            }
+        }
+        out << line;
+    }
+    return out.join(QChar::LineSeparator);
+}
+
 // How a cell's text is set into its cell. Nothing is ever cut: a text that fits stays on its lines;
-// a number too wide is drawn smaller, down to kMinNumberScale of its size, and past that breaks onto
-// more lines at that size; any other text wraps. The row then grows to the height it needs.
-GridPrinter::CellFit GridPrinter::fitCell(const QString &text, PrintFont &pf, qreal avail, bool wrapColumn,
-                                          QPaintDevice *device, std::unique_ptr<QTextLayout> &tl)
+// a number too wide is drawn smaller, down to kMinNumberScale of its size and, where its column could
+// not be given the room, smaller still, but never broken; any other text breaks into lines at
+// operators, brackets and between ideographs. The row then grows to the height it needs.
+GridPrinter::CellFit GridPrinter::fitCell(const QString &text, PrintFont &pf, qreal avail, QPaintDevice *device, std::unique_ptr<QTextLayout> &tl)
 {
     const bool multiLine = text.contains(u'\n');
     if (pf.fits(text, avail)) {
         if (!multiLine)
-            return {pf.font, QTextOption::ManualWrap, pf.metrics.height()};
-        return {pf.font, QTextOption::ManualWrap, layoutText(tl, text, pf.font, device, avail, QTextOption::ManualWrap, Qt::AlignLeft)};
+            return {pf.font, text, {0}, pf.metrics.height()};
+        std::vector<int> first;
+        for (int i = 0, n = int(text.count(u'\n')); i <= n; ++i)
+            first.push_back(i);
+        return {pf.font, forLayout(text), first,
+                layoutText(tl, text, pf.font, device, avail, QTextOption::ManualWrap, Qt::AlignLeft)};
     }
-    if (wrapColumn)
-        return {pf.font, QTextOption::WrapAnywhere, layoutText(tl, text, pf.font, device, avail, QTextOption::WrapAnywhere, Qt::AlignLeft)};
     if (!multiLine && parseNumber(text)) {
+        // Drawn as small as it must be to fit on its line; the layout gave its column room enough for
+        // kMinNumberScale wherever it could.
         qreal scale = avail / pf.metrics.horizontalAdvance(text);
-        for (int attempt = 0; attempt < 4 && scale >= kMinNumberScale; ++attempt, scale *= 0.97) {
+        for (int attempt = 0; attempt < 12; ++attempt, scale *= 0.97) {
             const QFont f = scaledFont(pf.font, scale);
             const QFontMetricsF m(f, device);
-            if (m.horizontalAdvance(text) <= avail)
-                return {f, QTextOption::ManualWrap, m.height()};
+            if (m.horizontalAdvance(text) <= avail || attempt == 11)
+                return {f, text, {0}, m.height()};
         }
-        const QFont f = scaledFont(pf.font, kMinNumberScale);
-        return {f, QTextOption::WrapAnywhere, layoutText(tl, text, f, device, avail, QTextOption::WrapAnywhere, Qt::AlignLeft)};
     }
-    return {pf.font, QTextOption::WrapAtWordBoundaryOrAnywhere,
-            layoutText(tl, text, pf.font, device, avail, QTextOption::WrapAtWordBoundaryOrAnywhere, Qt::AlignLeft)};
+    CellFit fit{pf.font, {}, {}, 0};
+    fit.text = breakLines(text, pf.metrics, avail, &fit.firstLines);
+    fit.height = layoutText(tl, fit.text, pf.font, device, avail, QTextOption::ManualWrap, Qt::AlignLeft);
+    return fit;
 }
 
 namespace {
@@ -475,6 +579,7 @@ std::unique_ptr<GridPrinter::Layout> GridPrinter::layout(QPrinter &printer) cons
                 pc.width = l->toDev(pc.width);
         }
         widenTitleColumns(*l, &printer);
+        giveNumbersRoom(*l, &printer);
     }
     for (const auto &pc : l->cols)
         l->tableWidth += pc.width;
@@ -500,17 +605,15 @@ std::unique_ptr<GridPrinter::Layout> GridPrinter::layout(QPrinter &printer) cons
         return l;
     const Sheet &s = *m_sheet;
     l->heights.assign(size_t(s.rowCount()), 0);
-    const auto isWrapColumn = [&](int col) { return g.wrapColumns.contains(col); };
     auto measure = [&](int r) {
         int h = l->toDev(s.rowHeight(r));
         for (const auto &pc : l->cols) {
             const QString text = cellText(pc.col, r);
             if (text.isEmpty())
                 continue;
-            const bool wrap = isWrapColumn(pc.col) || styleFor(s, pc.col, r, StyleMask::Alignment).wrap();
             PrintFont &pf = styleFont(*l, styleFor(s, pc.col, r, StyleMask::Font), &printer);
             const qreal avail = std::max(1, pc.width - 2 * l->pad);
-            const CellFit fit = fitCell(text, pf, avail, wrap, &printer, tl);
+            const CellFit fit = fitCell(text, pf, avail, &printer, tl);
             h = std::max(h, int(fit.height + 2 * l->pad + 0.999));
         }
         l->heights[size_t(r)] = h;
@@ -593,6 +696,66 @@ void GridPrinter::widenTitleColumns(Layout &l, QPaintDevice *device) const
         lastOther->width -= extra - taken;
 }
 
+// A number is never broken. A column whose widest number does not fit even at kMinNumberScale takes
+// the room it lacks from the widest wrapping text column (计算公式, 项目名称), which breaks its lines
+// instead; a text column gives at most half its width. Numbers that still do not fit print smaller.
+void GridPrinter::giveNumbersRoom(Layout &l, QPaintDevice *device) const
+{
+    const Sheet &s = *m_sheet;
+    const GridPrintSettings &g = m_settings;
+    const auto isDonor = [&](int col) { return g.wrapColumns.contains(col); };
+    std::vector<int> lacking(l.cols.size(), 0);
+    bool any = false;
+    for (size_t i = 0; i < l.cols.size(); ++i) {
+        Layout::PCol &pc = l.cols[i];
+        if (isDonor(pc.col) || (pc.col >= g.titleCol && pc.col < g.titleCol + g.titleColCount))
+            continue;
+        qreal widest = 0;
+        auto measure = [&](int r) {
+            const QString text = cellText(pc.col, r);
+            if (!text.isEmpty() && !text.contains(u'\n') && parseNumber(text))
+                widest = std::max(widest, styleFont(l, styleFor(s, pc.col, r, StyleMask::Font), device).quickWidth(text));
+        };
+        for (int r : l.titleRows)
+            measure(r);
+        for (int r : l.bodyRows)
+            measure(r);
+        const int need = int(std::ceil(widest * kMinNumberScale / 0.98)) + 2 * l.pad + 1;
+        if (widest > 0 && need > pc.width) {
+            lacking[i] = need - pc.width;
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    std::vector<size_t> donors;
+    std::vector<int> floors(l.cols.size(), 0);
+    for (size_t i = 0; i < l.cols.size(); ++i)
+        if (isDonor(l.cols[i].col) && l.cols[i].width > 0) {
+            donors.push_back(i);
+            floors[i] = l.cols[i].width / 2;
+        }
+    for (size_t i = 0; i < l.cols.size(); ++i) {
+        while (lacking[i] > 0) {
+            size_t widest = SIZE_MAX;
+            for (size_t d : donors)
+                if (l.cols[d].width > floors[d] && (widest == SIZE_MAX || l.cols[d].width > l.cols[widest].width))
+                    widest = d;
+            if (widest == SIZE_MAX)
+                break;
+            // Take from the widest down to the next widest at most, so two text columns share the cost.
+            int spare = l.cols[widest].width - floors[widest];
+            for (size_t d : donors)
+                if (d != widest && l.cols[d].width > floors[d])
+                    spare = std::min(spare, std::max(1, l.cols[widest].width - l.cols[d].width));
+            const int take = std::min(lacking[i], spare);
+            l.cols[widest].width -= take;
+            l.cols[i].width += take;
+            lacking[i] -= take;
+        }
+    }
+}
+
 int GridPrinter::pageCount(QPrinter &printer) const
 {
     return int(layout(printer)->pages.size());
@@ -635,6 +798,7 @@ void GridPrinter::paintPage(QPainter &p, const Layout &l, int page) const
             y += rect.height() - h;
         p.setPen(color);
         tl->draw(&p, QPointF(rect.left(), y));
+        return y;
     };
     const QColor black = toMono(Qt::black, g.monochrome);
 
@@ -697,34 +861,73 @@ void GridPrinter::paintPage(QPainter &p, const Layout &l, int page) const
     p.setClipRect(QRect(l.tableLeft - l.border, tableTop - l.border, l.tableWidth + 2 * l.border, tableHeight + 2 * l.border));
     std::vector<int> rowTops;
     int ry = tableTop;
+    const auto levelWith = [&](int col) {
+        for (const auto &[level, anchor] : g.levelColumns)
+            if (level == col)
+                return anchor;
+        return -1;
+    };
+    const auto isAnchor = [&](int col) {
+        for (const auto &pair : g.levelColumns)
+            if (pair.second == col)
+                return true;
+        return false;
+    };
     for (int r : rows) {
         rowTops.push_back(ry);
         const int h = l.heights[size_t(r)];
-        int x = l.tableLeft;
-        for (const auto &pc : l.cols) {
-            const QRect cellRect(x, ry, pc.width, h);
-            x += pc.width;
-            if (pc.width <= 0)
-                continue;
-            const QColor bg = background(pc.col, r);
-            if (bg != Qt::white)
-                p.fillRect(cellRect, bg);
-            const QString text = cellText(pc.col, r);
-            if (text.isEmpty())
-                continue;
-            const CellStyle &fontStyle = styleFor(s, pc.col, r, StyleMask::Font);
-            const CellStyle &alignStyle = styleFor(s, pc.col, r, StyleMask::Alignment);
-            // Fixed cells (column titles, row numbers) are centred unless the cell sets its own alignment.
-            const bool fixedCell = r < s.fixedRows() || pc.col < s.fixedCols();
-            const quint32 ownStyle = s.cellStyleId(pc.col, r);
-            const bool ownAlign = ownStyle && (s.styles().style(ownStyle).mask & StyleMask::Alignment);
-            const Qt::Alignment align = (fixedCell && !ownAlign ? Qt::AlignHCenter
-                                                                : horizontalAlignment(alignStyle.horzAlign, text))
-                | verticalAlignment(alignStyle.vertAlign);
-            const bool wrap = alignStyle.wrap() || g.wrapColumns.contains(pc.col);
-            const QRect inner = cellRect.adjusted(l.pad, l.pad, -l.pad, -l.pad);
-            const CellFit fit = fitCell(text, styleFont(l, fontStyle, device), std::max(1, inner.width()), wrap, device, tl);
-            drawText(inner, text, fit.font, align, fit.wrap, toMono(printColor(fontStyle.fontColor), g.monochrome));
+        // The top of each own line of the cells that other columns keep level with.
+        QHash<int, std::vector<qreal>> lineTops;
+        // Cells following another column's lines go second, once those lines are placed.
+        for (int pass = 0; pass < 2; ++pass) {
+            int x = l.tableLeft;
+            for (const auto &pc : l.cols) {
+                const QRect cellRect(x, ry, pc.width, h);
+                x += pc.width;
+                if (pc.width <= 0)
+                    continue;
+                const int anchor = levelWith(pc.col);
+                if ((anchor >= 0) != (pass == 1))
+                    continue;
+                const QColor bg = background(pc.col, r);
+                if (bg != Qt::white)
+                    p.fillRect(cellRect, bg);
+                const QString text = cellText(pc.col, r);
+                if (text.isEmpty())
+                    continue;
+                const CellStyle &fontStyle = styleFor(s, pc.col, r, StyleMask::Font);
+                const CellStyle &alignStyle = styleFor(s, pc.col, r, StyleMask::Alignment);
+                // Fixed cells (column titles, row numbers) are centred unless the cell sets its own alignment.
+                const bool fixedCell = r < s.fixedRows() || pc.col < s.fixedCols();
+                const quint32 ownStyle = s.cellStyleId(pc.col, r);
+                const bool ownAlign = ownStyle && (s.styles().style(ownStyle).mask & StyleMask::Alignment);
+                const Qt::Alignment align = (fixedCell && !ownAlign ? Qt::AlignHCenter
+                                                                    : horizontalAlignment(alignStyle.horzAlign, text))
+                    | verticalAlignment(alignStyle.vertAlign);
+                const QRect inner = cellRect.adjusted(l.pad, l.pad, -l.pad, -l.pad);
+                const CellFit fit = fitCell(text, styleFont(l, fontStyle, device), std::max(1, inner.width()), device, tl);
+                const QColor color = toMono(printColor(fontStyle.fontColor), g.monochrome);
+                const auto tops = anchor >= 0 ? lineTops.constFind(anchor) : lineTops.constEnd();
+                if (tops != lineTops.constEnd() && tops->size() >= fit.firstLines.size() && fit.firstLines.size() > 1) {
+                    // Each own line at the top of the line it belongs to in the anchor column.
+                    const QStringList lines = fit.text.split(QChar::LineSeparator);
+                    for (size_t k = 0; k < fit.firstLines.size(); ++k) {
+                        const int first = fit.firstLines[k];
+                        const int next = k + 1 < fit.firstLines.size() ? fit.firstLines[k + 1] : int(lines.size());
+                        const QString part = lines.mid(first, next - first).join(QChar::LineSeparator);
+                        if (!part.isEmpty())
+                            drawText(QRectF(inner.left(), (*tops)[k], inner.width(), 0), part, fit.font,
+                                     (align & Qt::AlignHorizontal_Mask) | Qt::AlignTop, QTextOption::ManualWrap, color);
+                    }
+                    continue;
+                }
+                const qreal top = drawText(inner, fit.text, fit.font, align, QTextOption::ManualWrap, color);
+                if (isAnchor(pc.col)) {
+                    std::vector<qreal> &own = lineTops[pc.col];
+                    for (int first : fit.firstLines)
+                        own.push_back(first < tl->lineCount() ? top + tl->lineAt(first).y() : top);
+                }
+            }
         }
         ry += h;
     }

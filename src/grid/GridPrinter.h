@@ -18,12 +18,14 @@
 #include <QDate>
 #include <QFont>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QTextOption>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QFontMetricsF;
 class QPaintDevice;
 class QPrinter;
 class QPainter;
@@ -70,6 +72,10 @@ struct GridPrintSettings {
     int firstRow = 1, lastRow = -1;
     bool showRowNumbers = true;     // title-column cells without text print their row number
     QList<int> wrapColumns;         // columns whose texts wrap (besides cells styled to wrap)
+    // Columns whose lines are printed level with the lines of another column of the same row
+    // (column, the column it follows), where that cell has at least as many lines: the units of a
+    // summary row beside their keys, even when a key takes two lines.
+    QList<QPair<int, int>> levelColumns;
 };
 
 class GridPrinter {
@@ -135,23 +141,32 @@ public:
     struct Layout;
     struct PrintFont;
     struct BandItem;
-    // How a cell's text is set: the font (a number may be drawn smaller), its wrapping and its height.
+    // How a cell's text is set: the font (a number may be drawn smaller), the text as laid out (line
+    // separators where it breaks), the first laid-out line of each of its own lines, and its height.
     struct CellFit {
         QFont font;
-        QTextOption::WrapMode wrap;
+        QString text;
+        std::vector<int> firstLines;
         qreal height;
     };
-    // A number too wide for its cell is drawn down to this fraction of its size before it breaks.
+    // A number too wide for its cell is drawn down to this fraction of its size; its column then
+    // takes room from the widest wrapping text column, and only past that is it drawn smaller still.
     static constexpr qreal kMinNumberScale = 0.7;
+    // text broken into lines of at most width: at operators, brackets and between ideographs, never
+    // inside a number, a name of letters or a character beyond U+FFFF; a piece wider than the line
+    // alone breaks where it must. Lines are joined by line separators.
+    static QString breakLines(const QString &text, const QFontMetricsF &metrics, qreal width,
+                              std::vector<int> *firstLines = nullptr);
 
 private:
     std::unique_ptr<Layout> layout(QPrinter &printer) const;
-    static CellFit fitCell(const QString &text, PrintFont &font, qreal avail, bool wrapColumn, QPaintDevice *device,
+    static CellFit fitCell(const QString &text, PrintFont &font, qreal avail, QPaintDevice *device,
                            std::unique_ptr<QTextLayout> &tl);
     PrintFont &styleFont(const Layout &l, const CellStyle &style, QPaintDevice *device) const;
     void layoutBand(Layout &l, const QList<GridPageItem> &items, double mmHeight, int widestPage, QPaintDevice *device,
                     std::vector<BandItem> &placed, qreal &linesHeight, int &bandHeight) const;
     void widenTitleColumns(Layout &l, QPaintDevice *device) const;
+    void giveNumbersRoom(Layout &l, QPaintDevice *device) const;
     void paintPage(QPainter &painter, const Layout &l, int page) const;
     QColor background(int col, int row) const;
     QString cellText(int col, int row) const;

@@ -32,6 +32,8 @@ PrintReportJob::PrintReportJob(Sheet &sheet, const Settings &settings, QString c
 {
     // The report grid wraps item names, parts and formulas, so those rows grow.
     m_printer.settings().wrapColumns = {Col::Name, Col::Part, Col::Formula};
+    // A summary row's units stand beside their keys, line for line.
+    m_printer.settings().levelColumns = {{Col::Unit, Col::Formula}};
     m_printer.setSheet(&m_grid);
     m_printer.setCellColorFunction([this](int col, int row) { return reportCellColor(m_grid, col, row, m_settings); });
 }

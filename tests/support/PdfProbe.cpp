@@ -7,6 +7,8 @@
 #include <QXmlStreamReader>
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace calvex::test {
 
 QString runTool(const QString &tool, const QStringList &args)
@@ -321,7 +323,38 @@ PdfTable pdfTable(const QList<PdfWord> &words, const QList<PdfRule> &rules)
             texts << joinWords(cell);
         t.rows << texts;
     }
+    t.words = cells;
     return t;
+}
+
+QList<PdfLine> pdfLines(QList<PdfWord> words)
+{
+    std::sort(words.begin(), words.end(), [](const PdfWord &a, const PdfWord &b) {
+        return a.box.center().y() < b.box.center().y();
+    });
+    QList<PdfLine> lines;
+    QList<QList<PdfWord>> grouped;
+    for (const PdfWord &w : words) {
+        if (!grouped.isEmpty()) {
+            const QRectF &last = grouped.last().first().box;
+            const qreal overlap = std::min(last.bottom(), w.box.bottom()) - std::max(last.top(), w.box.top());
+            if (overlap > 0.5 * std::min(last.height(), w.box.height())) {
+                grouped.last() << w;
+                continue;
+            }
+        }
+        grouped << QList<PdfWord>{w};
+    }
+    for (QList<PdfWord> &line : grouped) {
+        std::sort(line.begin(), line.end(), [](const PdfWord &a, const PdfWord &b) { return a.box.left() < b.box.left(); });
+        PdfLine out{QString(), line.first().box};
+        for (const PdfWord &w : line) {
+            out.text += w.text;
+            out.box |= w.box;
+        }
+        lines << out;
+    }
+    return lines;
 }
 
 QStringList wordsCrossingRules(const QList<PdfWord> &words, const QList<PdfRule> &rules, qreal slack)

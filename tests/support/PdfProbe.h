@@ -40,9 +40,17 @@ QList<PdfRule> pdfRules(const QString &pdf, int page);
 struct PdfTable {
     QList<qreal> xs, ys;
     QList<QStringList> rows; // rows[row][column]
+    QList<QList<QList<PdfWord>>> words; // words[row][column]: the words of each cell
     QList<PdfWord> outside;
 };
 PdfTable pdfTable(const QList<PdfWord> &words, const QList<PdfRule> &rules);
+// A cell's words as its printed lines: words whose boxes share most of their height make one line,
+// joined without blanks, lines from the top.
+struct PdfLine {
+    QString text;
+    QRectF box;
+};
+QList<PdfLine> pdfLines(QList<PdfWord> words);
 // Words in reading order (top to bottom, then left to right), joined without blanks.
 QString joinWords(QList<PdfWord> words);
 

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace calvex;
 using namespace calvex::test;
 
@@ -29,7 +31,7 @@ const QString kLongProjectName = QStringLiteral(
     "某市高新技术产业开发区创新大道东侧地块综合楼及地下车库、配套用房、室外附属工程（一期）土建与安装工程");
 
 struct DraftRow {
-    QString number, code, name, part, variable, formula, quantity, unit, remark;
+    QString number, code, name, part, variable, formula, quantity, unit, remark, kind;
 };
 
 // The rows of the draft: every fault seen on paper once, then ordinary rows to fill pages.
@@ -77,6 +79,7 @@ void writeDraft(SheetDocument &doc, const QList<DraftRow> &rows)
             s.setText(0, i + 1, r.number);
         for (int c : {Col::Code, Col::Name, Col::Part, Col::Variable, Col::Formula, Col::Quantity, Col::Unit, Col::Remark})
             s.setText(c, i + 1, cell(r, c));
+        s.setText(Col::Kind, i + 1, r.kind);
     }
     ProjectHeader h;
     h.projectName = kLongProjectName;
@@ -162,6 +165,87 @@ private Q_SLOTS:
                 expected << (c == 0 ? (rows[i].number.isEmpty() ? QString::number(i + 1) : rows[i].number) : cell(rows[i], c));
             QCOMPARE(printed[i], expected);
         }
+    }
+
+    // In portrait with the default widths: numbers print on one line each (their column takes room
+    // from the formula and name columns), formulas break at operators and brackets but never inside a
+    // number, and a summary row's units stand level with their keys when a key takes two lines.
+    void numbersNeverBreak_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("keyWraps"); // the long keys of the summary take two lines
+        QTest::newRow("portrait") << 1 << true;
+        QTest::newRow("landscape") << 0 << false;
+    }
+    void numbersNeverBreak()
+    {
+        QFETCH(int, orientation);
+        QFETCH(bool, keyWraps);
+        const QString ini = m_dir.filePath(QStringLiteral("numbers%1.ini").arg(orientation));
+        QVERIFY(IniFile(ini).writeString(QStringLiteral("PageInfo"), QStringLiteral("Orientation"), QString::number(orientation)));
+        const QStringList quantities{"12320588.28", "-864196.580247", "15241578753.221", "987654321012500", "0.5"};
+        const QString formula = QStringLiteral(
+            "0.24*(3.0-0.12)*(24.6+12.5)*2*1.8[长]+12.5*3.65[宽]*(1.85+0.45)-0.37*0.24*12.5*(2.8-0.12)+1234567.891*0.001");
+        QList<DraftRow> rows;
+        for (const QString &q : quantities)
+            rows.append({{}, "A1", "砖墙", "一层", "", formula, q, "m3", ""});
+        const QString keys[] = {QStringLiteral("一层楼面及屋面现浇混凝土结构与楼梯间"), QStringLiteral("二层"),
+                                QStringLiteral("三层楼梯间及电梯机房屋面现浇板和挑檐")};
+        rows.append({{}, "", "小计", "部位汇总",
+                     "",
+                     QStringLiteral("SUB\r\n%1=3230.46\r\n%2=12.5\r\n%3=12320588.28").arg(keys[0], keys[1], keys[2]),
+                     "", QStringLiteral("\r\nm3\r\nm2\r\nt"), "", QStringLiteral("SUB")});
+        SheetDocument doc;
+        writeDraft(doc, rows);
+        Settings settings;
+        PrintReportJob job(doc.sheet(), settings, ini, nullptr);
+        QVERIFY(job.prepare());
+        const QString pdf = m_dir.filePath(QStringLiteral("numbers%1.pdf").arg(orientation));
+        QVERIFY(job.exportPdf(pdf, nullptr));
+        QCOMPARE(pdfPages(pdf), 1);
+        const QList<PdfWord> words = pdfWords(pdf, 1);
+        const QList<PdfRule> rules = pdfRules(pdf, 1);
+        const QStringList crossing = wordsCrossingRules(words, rules);
+        QVERIFY2(crossing.isEmpty(), qPrintable(crossing.join(u'\n')));
+        const PdfTable table = pdfTable(words, rules);
+        const int formulaCol = 5, quantityCol = 6, unitCol = 7; // printed columns: 序号 first
+        QCOMPARE(table.rows[0][formulaCol], QStringLiteral("计算公式"));
+        QCOMPARE(table.rows[0][quantityCol], QStringLiteral("数量"));
+
+        const auto isNumberChar = [](QChar c) { return c.isDigit() || c == u'.'; };
+        const QString printedFormula = formula;
+        for (int i = 0; i < quantities.size(); ++i) {
+            const QList<PdfLine> q = pdfLines(table.words[i + 1][quantityCol]);
+            QCOMPARE(q.size(), 1);
+            QCOMPARE(q[0].text, quantities[i]);
+            const QList<PdfLine> f = pdfLines(table.words[i + 1][formulaCol]);
+            QVERIFY(f.size() > 1);
+            QStringList texts;
+            for (int k = 0; k < f.size(); ++k) {
+                texts << f[k].text;
+                if (k > 0)
+                    QVERIFY2(!(isNumberChar(f[k - 1].text.back()) && isNumberChar(f[k].text.front())),
+                             qPrintable(QStringLiteral("broken inside a number: \"%1\" / \"%2\"").arg(f[k - 1].text, f[k].text)));
+            }
+            QCOMPARE(texts.join(QString()), printedFormula);
+        }
+
+        // The summary: each unit on the line where its key begins.
+        const int sub = int(quantities.size()) + 1;
+        const QList<PdfLine> keyLines = pdfLines(table.words[sub][formulaCol]);
+        const QList<PdfLine> unitLines = pdfLines(table.words[sub][unitCol]);
+        QCOMPARE(unitLines.size(), 3);
+        const QStringList units{"m3", "m2", "t"};
+        for (int k = 0; k < 3; ++k) {
+            QCOMPARE(unitLines[k].text, units[k]);
+            const auto key = std::find_if(keyLines.begin(), keyLines.end(), [&](const PdfLine &l) {
+                return l.text.startsWith(keys[k].left(2));
+            });
+            QVERIFY(key != keyLines.end());
+            QVERIFY2(qAbs(key->box.top() - unitLines[k].box.top()) < 1.0,
+                     qPrintable(QStringLiteral("%1 at %2, its key at %3").arg(units[k]).arg(unitLines[k].box.top()).arg(key->box.top())));
+        }
+        QCOMPARE(keyLines.size() > 4, keyWraps);
     }
 };
 
