@@ -218,6 +218,12 @@ private Q_SLOTS:
             const QList<PdfLine> q = pdfLines(table.words[i + 1][quantityCol]);
             QCOMPARE(q.size(), 1);
             QCOMPARE(q[0].text, quantities[i]);
+            // At 70 % of the unit's size at least: the column took room from the text columns.
+            const QList<PdfLine> unit = pdfLines(table.words[i + 1][unitCol]);
+            QCOMPARE(unit.size(), 1);
+            QVERIFY2(q[0].box.height() >= 0.68 * unit[0].box.height(),
+                     qPrintable(QStringLiteral("%1 printed %2 high, the unit %3")
+                                    .arg(quantities[i]).arg(q[0].box.height()).arg(unit[0].box.height())));
             const QList<PdfLine> f = pdfLines(table.words[i + 1][formulaCol]);
             QVERIFY(f.size() > 1);
             QStringList texts;
