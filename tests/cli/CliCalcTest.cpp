@@ -183,6 +183,56 @@ private Q_SLOTS:
         QVERIFY(c.open(QIODevice::ReadOnly));
         QCOMPARE(c.readAll(), whole.left(whole.size() * 2 / 3));
     }
+
+    // calc prints the rows a calculator window writes, evaluated by a sheet.
+    void calcPrintsTheWrittenRows_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("column") << QStringList{"calc", "矩形柱", "a=0.5", "b=0.4", "H=3.6", "n=4", "--part", "一层"}
+                                << QStringList{"项目名称\t部位\t计算公式\t数量\t单位",
+                                               "矩形柱砼\t一层\t0.5*0.4*3.6*4[a*b*H*n]\t2.88\tm3",
+                                               "矩形柱模板\t一层\t2*(0.5+0.4)*3.6*4[2*(a+b)*H*n]\t25.92\tm2"};
+        QTest::newRow("pipe with δ") << QStringList{"calc", "管道保温刷油", "DN=100", "L=10", "δ=50"}
+                                     << QStringList{"项目名称\t部位\t计算公式\t数量\t单位",
+                                                    "刷油/除锈面积\tDN100\t3.1415926535897932385[π]*0.1143*10[π*D*L]\t3.59084\tm2",
+                                                    "绝热层体积\tDN100\t3.1415926535897932385[π]*(0.1143+1.033*0.05)*1.033*0.05*10[π*(D+1.033δ)*1.033δ*L]\t0.269276\tm3",
+                                                    "保护层/防潮层面积\tDN100\t3.1415926535897932385[π]*(0.1143+2.1*0.05+0.0082)*10[π*(D+2.1δ+0.0082)*L]\t7.147123\tm2"};
+        QTest::newRow("window calculator") << QStringList{"calc", "市政计算工具", "R=10"}
+                                           << QStringList{"项目名称\t部位\t计算公式\t数量\t单位",
+                                                          "每个转角的路口面积\t\t10[转角半径]×0.2146×10\t21.46\tm2",
+                                                          "转角转弯平侧石长度\t\t10[转角半径]×1.5708\t15.708\tm"};
+    }
+    void calcPrintsTheWrittenRows()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, lines);
+        const Result r = run(args);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts), lines);
+    }
+
+    void calcRefusesWithTheHint()
+    {
+        const Result negative = run({"calc", "砖墙", "L=2", "H=3", "t=0.24", "S0=7"});
+        QCOMPARE(negative.code, 1);
+        QCOMPARE(negative.err, QStringLiteral("提示: 扣减大于构件本身\n"));
+        QCOMPARE(negative.out, QString());
+        const Result text = run({"calc", "矩形柱", "a=宽", "b=0.4", "H=3", "n=1"});
+        QCOMPARE(text.code, 1);
+        QCOMPARE(text.err, QStringLiteral("提示: 截面边长 a：请输入数字\n"));
+        const Result unknown = run({"calc", "矩形柱", "x=1"});
+        QCOMPARE(unknown.code, 2);
+        QVERIFY(unknown.err.startsWith(QStringLiteral("提示: 未知的参数“x=1”")));
+        QCOMPARE(run({"calc", "烟囱"}).code, 2);
+        const Result list = run({"calc", "--list"});
+        QCOMPARE(list.code, 0);
+        for (const char *kind : {"矩形柱", "楼梯", "管道保温刷油", "土方计算", "桩", "土石方体积折算", "市政计算工具"})
+            QVERIFY2(list.out.contains(QStringLiteral("\n") + QString::fromUtf8(kind) + u'\n') ||
+                         list.out.startsWith(QString::fromUtf8(kind) + u'\n'),
+                     kind);
+    }
 };
 
 CALVEX_TEST(CliCalcTest)

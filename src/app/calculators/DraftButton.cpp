@@ -81,9 +81,17 @@ int DraftButton::write(const ActiveSheet &sheet, const QVector<DraftRow> &rows)
     for (int i = 0; i < rows.size(); ++i) {
         const int row = at + i;
         grid->setCurrentCell(Col::Formula, row);
+        if (!rows[i].code.isEmpty())
+            grid->putCellValue(Col::Code, row, rows[i].code);
         grid->putCellValue(Col::Name, row, rows[i].name);
-        grid->putCellValue(Col::Unit, row, rows[i].unit);
-        grid->putCellValue(Col::Formula, row, rows[i].formula);
+        if (!rows[i].part.isEmpty())
+            grid->putCellValue(Col::Part, row, rows[i].part);
+        if (!rows[i].variable.isEmpty())
+            grid->putCellValue(Col::Variable, row, rows[i].variable);
+        if (!rows[i].unit.isEmpty())
+            grid->putCellValue(Col::Unit, row, rows[i].unit);
+        if (!rows[i].formula.isEmpty())
+            grid->putCellValue(Col::Formula, row, rows[i].formula);
     }
     history->endMacro();
     return at;

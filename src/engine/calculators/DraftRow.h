@@ -13,6 +13,9 @@ struct DraftRow {
     QString name;    // 项目名称
     QString formula; // 计算公式
     QString unit;    // 单位
+    QString part = {};     // 部位, where the user named the location
+    QString variable = {}; // 变量, where a row defines a name other formulas use
+    QString code = {};     // 定额编号, "*" for a chapter row
 };
 
 class DraftFormula
