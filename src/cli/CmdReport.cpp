@@ -5,15 +5,22 @@
 // as they stand. A document that does not read whole is not reported.
 #include "cli/CliDocument.h"
 #include "engine/calc/DocumentCheck.h"
+#include "engine/compare/ProjectSummary.h"
 #include "engine/reports/DirectCostNotice.h"
 #include "engine/reports/PrepareReport.h"
 #include "engine/reports/SummaryReports.h"
+
+#include <QFileInfo>
+
+#include <memory>
+#include <vector>
 
 namespace calvex::cli {
 namespace {
 
 const char *kUsage =
     "usage: calvex-cli report KIND [--config FILE] FILE.Fac\n"
+    "       calvex-cli report by-name|by-code|by-part [--config FILE] FILE.Fac FILE2.Fac...\n"
     "  KIND: by-name by-code by-part sub sun suj direct-cost print print-rows A-B check\n";
 
 bool parseRowRange(const QString &text, int &first, int &last)
@@ -107,6 +114,30 @@ int summaryReport(const QString &kind, const QString &file, const QString &confi
     return Done;
 }
 
+// by-name, by-code or by-part over several drafts: a quantity column per draft and 合计. Every file
+// must read whole; nothing is summed otherwise.
+int projectReport(const QString &kind, const QStringList &files, const QString &config, Io &io)
+{
+    std::vector<std::unique_ptr<CliDocument>> documents;
+    QVector<ProjectSummary::Draft> drafts;
+    for (const QString &file : files) {
+        auto d = std::make_unique<CliDocument>(io);
+        if (!d->loadConfig(config))
+            return Failed;
+        if (d->open(file) != TZcLoadResult::Ok)
+            return Failed;
+        drafts.append({QFileInfo(file).fileName(), &d->doc.sheet()});
+        documents.push_back(std::move(d));
+    }
+    using SummaryReports::Grouping;
+    const Grouping grouping = kind == QLatin1String("by-name") ? Grouping::ByName
+                            : kind == QLatin1String("by-code") ? Grouping::ByCode
+                                                               : Grouping::ByPart;
+    const Sheet report = ProjectSummary::build(drafts, grouping, &documents.front()->host);
+    dumpRows(report, report.rowCount() - 1, io.out);
+    return Done;
+}
+
 int runReport(const QStringList &args, Io &io)
 {
     const Args a(args, {QStringLiteral("--config")});
@@ -135,6 +166,9 @@ int runReport(const QStringList &args, Io &io)
     static const QStringList kOtherKinds{QStringLiteral("by-name"), QStringLiteral("by-code"), QStringLiteral("by-part"),
                                          QStringLiteral("sub"),     QStringLiteral("sun"),     QStringLiteral("suj"),
                                          QStringLiteral("direct-cost"), QStringLiteral("check")};
+    static const QStringList kGroupings{QStringLiteral("by-name"), QStringLiteral("by-code"), QStringLiteral("by-part")};
+    if (kGroupings.contains(kind) && pos.size() > 2)
+        return projectReport(kind, pos.mid(1), config, io);
     if (kOtherKinds.contains(kind)) {
         if (pos.size() != 2) {
             io.err << kUsage;
@@ -149,5 +183,5 @@ int runReport(const QStringList &args, Io &io)
 } // namespace
 } // namespace calvex::cli
 
-CALVEX_CLI_COMMAND("report", "report KIND [--config FILE] FILE.Fac   (KIND: by-name by-code by-part sub sun suj direct-cost print print-rows A-B check)",
+CALVEX_CLI_COMMAND("report", "report KIND [--config FILE] FILE.Fac [FILE2.Fac...]   (KIND: by-name by-code by-part sub sun suj direct-cost print print-rows A-B check; several files: by-name by-code by-part)",
                    calvex::cli::runReport)

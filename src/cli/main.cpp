@@ -21,10 +21,12 @@ static const Registrar knownCommands[] = {
     {"eval", "eval [--config FILE] [--format FMT] [--var NAME=QTY]... FORMULA", {}},
     {"recalc", "recalc [--optimised] [--passes N] [-o OUT.Fac] FILE.Fac", {}},
     {"diagnose", "diagnose FORMULA", {}},
-    {"report", "report KIND [--config FILE] FILE.Fac   (KIND: by-name by-code by-part sub sun suj direct-cost print print-rows A-B check)", {}},
+    {"report", "report KIND [--config FILE] FILE.Fac [FILE2.Fac...]   (KIND: by-name by-code by-part sub sun suj direct-cost print print-rows A-B check; several files: by-name by-code by-part)", {}},
     {"export", "export [--config FILE] FILE.Fac OUT.xls|OUT.xlsx|OUT.pdf|OUT.csv", {}},
     {"import", "import BOOK.xls|BOOK.xlsx --map FIELD=LETTER[,...] [--sheet N] [--start A] [--end B] [--into IN.Fac] [--below ROW] -o OUT.Fac", {}},
     {"quota", "quota FILE.DEK --tree | --code CODE | --find TEXT", {}},
+    {"calc", "calc KIND NAME=VALUE... [--part TEXT] | calc --list", {}},
+    {"compare", "compare [--by-name] [--only-diff] SENT.Fac AUDITED.Fac [-o OUT.csv|.xlsx|.xls|.pdf]", {}},
 };
 
 static void printHelp(QTextStream &out)
@@ -51,8 +53,8 @@ int main(int argc, char **argv)
 {
     calvex::HeapPages::useHugePages();
     qInstallMessageHandler(quietQtMessages);
-    // The PDF export draws, so export runs in a GUI application; it needs no display.
-    const bool drawing = argc > 1 && std::strcmp(argv[1], "export") == 0;
+    // The PDF output draws, so export and compare run in a GUI application; they need no display.
+    const bool drawing = argc > 1 && (std::strcmp(argv[1], "export") == 0 || std::strcmp(argv[1], "compare") == 0);
     if (drawing && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> application = drawing

@@ -12,6 +12,12 @@ class GridCellClass {
 public:
     virtual ~GridCellClass() = default;
     virtual QList<QTextLayout::FormatRange> textFormats(const QString &text) const = 0;
+    // The formats of the text of the cell at (col, row); a class whose formats depend on the cell's
+    // neighbours (a formula compared with the one beside it) looks at them here.
+    virtual QList<QTextLayout::FormatRange> textFormatsAt(int /*col*/, int /*row*/, const QString &text) const
+    {
+        return textFormats(text);
+    }
 };
 
 } // namespace calvex

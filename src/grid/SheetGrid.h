@@ -171,6 +171,8 @@ public:
 
 Q_SIGNALS:
     void currentCellChanged(int col, int row);
+    // A data cell was double-clicked (before its editor opens, where it may be edited).
+    void cellDoubleClicked(int col, int row);
     // The selection changed; leftButtonDown tells whether it is being dragged with the left button.
     void selectionRangesChanged(bool leftButtonDown);
     void editorOpened(int col, int row);

@@ -244,8 +244,10 @@ void SheetGrid::mouseDoubleClickEvent(QMouseEvent *event)
     if (!m_sheet || event->button() != Qt::LeftButton)
         return;
     const Hit hit = hitTest(event->position().toPoint());
-    if (hit.col >= m_sheet->fixedCols() && hit.row >= m_sheet->fixedRows() && !hit.colEdge && !hit.rowEdge)
+    if (hit.col >= m_sheet->fixedCols() && hit.row >= m_sheet->fixedRows() && !hit.colEdge && !hit.rowEdge) {
+        Q_EMIT cellDoubleClicked(hit.col, hit.row);
         openEditor();
+    }
 }
 
 int SheetGrid::nextZoomStep(const std::vector<int> &steps, int current, bool up)

@@ -132,7 +132,7 @@ void SheetGrid::paintCell(QPainter &p, const QRect &rect, int col, int row, cons
         CellTextLayout::draw(p, rect, cell->text, CellTextLayout::fontFor(style, m_zoom),
                              winColorToQColor(style.fontColor, palette()), CellTextLayout::alignmentFor(style),
                              columnWordWrap(col) || style.wrap(),
-                             cls ? cls->textFormats(cell->text) : QList<QTextLayout::FormatRange>{});
+                             cls ? cls->textFormatsAt(col, row, cell->text) : QList<QTextLayout::FormatRange>{});
     }
     p.setPen(kGridLine);
     p.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());

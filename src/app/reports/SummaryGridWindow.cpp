@@ -141,33 +141,7 @@ SummaryGridWindow::SummaryGridWindow(const ActiveDocumentLink &link, const Print
     outer->addLayout(m_controls);
     outer->addWidget(SumGrid, 1);
 
-    // The printer's layout is the window's own; the report grid's page setup is never used.
-    GridPrintSettings &g = EjunGridPrinter1.settings();
-    g.landscape = false; // A4 portrait
-    g.topMM = layout.topMM;
-    g.leftMM = layout.leftMM;
-    g.rightMM = layout.rightMM;
-    g.bottomMM = layout.bottomMM;
-    g.headerMM = layout.headerMM;
-    g.footerMM = layout.footerMM;
-    g.printBorders = true;
-    g.printGridLines = true;
-    g.extendToPageHeight = false;
-    g.fitToPageWidth = false; // the preview switches it on
-    g.monochrome = layout.monochrome;
-    g.documentName = layout.title;
-    g.titleRow = 0;
-    g.titleRowCount = 1;
-    g.titleCol = 0;
-    g.titleColCount = 1;
-    g.firstRow = 1;
-    g.lastRow = -1;
-    GridReportTitle title;
-    title.text = layout.title;
-    title.font = QFont(QStringLiteral("黑体"));
-    title.font.setPointSizeF(19 * 72.0 / 96.0); // 19 pixels
-    EjunGridPrinter1.titles() = {title};
-    EjunGridPrinter1.setSheet(&m_report);
+    layout.apply(EjunGridPrinter1, &m_report);
 }
 
 SummaryGridWindow::~SummaryGridWindow()
@@ -247,7 +221,8 @@ void SummaryGridWindow::setupPreviewItems()
     EjunGridPrinter1.settings().fitToPageWidth = true;
     QList<GridPageItem> &header = EjunGridPrinter1.pageHeader();
     header.clear();
-    header.append({QStringLiteral("工程名称：") + field(0), 4, 0, Qt::AlignLeft, font});
+    header.append({m_printHeader.isEmpty() ? QStringLiteral("工程名称：") + field(0) : m_printHeader, 4, 0,
+                   Qt::AlignLeft, font});
     header.append({QStringLiteral("第&[Page]页 共&[Pages]页"), 4, 1, Qt::AlignRight, font});
 
     if (m_layout.dateColumn < 0)
@@ -258,6 +233,19 @@ void SummaryGridWindow::setupPreviewItems()
         footer.append({QStringLiteral("编制人：") + field(2), 1, 0, Qt::AlignLeft, font});
     if (field(6) == QLatin1String("1"))
         footer.append({QStringLiteral("编制日期:&[date]"), 1, m_layout.dateColumn, Qt::AlignRight, font});
+}
+
+void SummaryGridWindow::setPrintHeader(const QString &text)
+{
+    m_printHeader = text;
+    setupPreviewItems();
+}
+
+void SummaryGridWindow::setPrintTitle(const QString &title)
+{
+    m_layout.title = title;
+    m_layout.apply(EjunGridPrinter1, &m_report);
+    setupPreviewItems(); // apply resets what the preview set up
 }
 
 void SummaryGridWindow::TBbtnPreviewClick()

@@ -13,6 +13,7 @@
 #include "engine/sheet/Sheet.h"
 #include "grid/GridEventHandler.h"
 #include "grid/GridPrinter.h"
+#include "grid/ReportPrintLayout.h"
 
 #include <QDialog>
 
@@ -28,12 +29,7 @@ class SummaryGridWindow : public QDialog, protected GridEventHandler {
     Q_OBJECT
 public:
     // The fixed print layout of a report window.
-    struct PrintLayout {
-        QString title;             // printed report title and worksheet name of the export
-        double topMM, leftMM, rightMM, bottomMM, headerMM, footerMM;
-        bool monochrome;
-        int dateColumn;            // footer column of the date; -1: no preparer and date footer
-    };
+    using PrintLayout = ReportPrintLayout;
 
     SummaryGridWindow(const ActiveDocumentLink &link, const PrintLayout &layout, bool limeSummaryRows,
                       QWidget *parent);
@@ -73,6 +69,11 @@ protected:
     void centreOnScreen();
     // Where a window puts its own controls, between the tool bar and the grid.
     QVBoxLayout *controlsLayout() const { return m_controls; }
+    // A page header of the window's own in place of the project name (the compared drafts' names);
+    // set up at once, so that printing without a preview carries it too.
+    void setPrintHeader(const QString &text);
+    // Another title for the report printed and exported next.
+    void setPrintTitle(const QString &title);
 
     void cellGetColor(int col, int row, quint32 &color) override;
     // Escape does not close a report window: it closes by its 退出 button or its title bar only.
@@ -86,6 +87,7 @@ private:
     bool m_lime;
     Sheet m_report;
     QString m_sourceHeader; // project header string of the document the report was built from
+    QString m_printHeader;  // the window's own page header, when it has one
     QVBoxLayout *m_controls = nullptr;
 };
 

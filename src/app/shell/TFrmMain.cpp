@@ -14,6 +14,11 @@
 #include "app/calculators/TFrmSZCalc.h"
 #include "app/calculators/TFrmScale.h"
 #include "app/calculators/TFrmTSf.h"
+#include "app/drafting/TFrmDoor.h"
+#include "app/reports/TFrmCompare.h"
+#include "app/reports/TFrmProjectSum.h"
+#include "app/drafting/TFrmGjGcl.h"
+#include "app/drafting/TFrmHeat.h"
 #include "app/quota/QuotaLibraryPanel.h"
 #include "app/reports/ActiveDocumentLink.h"
 #include "app/reports/ExcelExportCommand.h"
@@ -46,9 +51,11 @@
 #include "engine/config/RecentFiles.h"
 #include "engine/config/Settings.h"
 #include "engine/config/ShortcutCode.h"
+#include "engine/sheet/RowKinds.h"
 #include "grid/SheetGrid.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QCloseEvent>
 #include <QDate>
 #include <QElapsedTimer>
@@ -152,6 +159,10 @@ const Command kCommands[] = {
     {"MenStayOnTop", "程序前端显示(&A)", "", Menu::Tools},
 
     {"MenAddSub", "添加工程量汇总(&B)", "F1", Menu::Data},
+    {nullptr, nullptr, nullptr, Menu::Data},
+    // Across drafts: not in the original menu.
+    {"MenCompare", "审核对比(&C)…", "", Menu::Data},
+    {"MenProjectSum", "工程汇总(&P)…", "", Menu::Data},
     {nullptr, nullptr, nullptr, Menu::Data},
     {"MenOption", "选项(&O)", "", Menu::Data},
     {"PMenShortKey", "自定义快捷键(&S)", "", Menu::Data},
@@ -373,6 +384,9 @@ void TFrmMain::createMenus()
     bind(QStringLiteral("MenTheory"), [this] { MenTheoryClick(); });
     bind(QStringLiteral("MenTSF"), [this] { MenTSFClick(); });
     bind(QStringLiteral("MenSZCalc"), [this] { MenSZCalcClick(); });
+    bind(QStringLiteral("MenGjGcl"), [this] { TFrmGjGcl::showCalculator(this, sheetLink()); });
+    bind(QStringLiteral("MenDoor"), [this] { TFrmDoor::showCalculator(this, sheetLink()); });
+    bind(QStringLiteral("MenHeat"), [this] { TFrmHeat::showCalculator(this, sheetLink()); });
     bind(QStringLiteral("MenShort"), [this] { MenShortClick(); });
     bind(QStringLiteral("MenStayOnTop"), [this] { MenStayOnTopClick(); });
     bind(QStringLiteral("MenHorizontal"), [this] { MenHorizontalClick(); });
@@ -394,6 +408,8 @@ void TFrmMain::createMenus()
             PrintController::exportPdf(c);
     });
     bind(QStringLiteral("MenZjf"), [this] { TFrmTotal::showFor(this, documentLink()); });
+    bind(QStringLiteral("MenCompare"), [this] { TFrmCompare::showFor(this, draftsLink()); });
+    bind(QStringLiteral("MenProjectSum"), [this] { TFrmProjectSum::showFor(this, draftsLink()); });
     bind(QStringLiteral("MenSumTotal"), [this] { TFrmTotalSort::showFor(this, documentLink()); });
     bind(QStringLiteral("MenVarSum"), [this] { TFrmTotalVar::showFor(this, documentLink()); });
     bind(QStringLiteral("MenChapter"), [this] { TFrmChapter::showFor(this, documentLink()); });
@@ -776,6 +792,37 @@ ActiveDocumentLink TFrmMain::documentLink()
         return c ? &c->document() : nullptr;
     };
     link.showCell = [this](int col, int row) { setCurrentCell(col, row); };
+    link.host = this;
+    return link;
+}
+
+DraftWindowsLink TFrmMain::draftsLink()
+{
+    DraftWindowsLink link;
+    link.openDrafts = [this] {
+        QVector<DraftWindowsLink::OpenDraft> drafts;
+        for (TFrmChild *c : documentWindows()) {
+            c->EGrid->commitEditor(); // what is typed in an open editor counts
+            drafts.append({c->caption(), &c->document(), c->isDamaged()});
+        }
+        return drafts;
+    };
+    link.activeCaption = [this] { return activeChild() ? activeChild()->caption() : QString(); };
+    link.showRow = [this](const QString &caption, int row) {
+        TFrmChild *c = DocumentLifecycle::findOpen(*this, caption);
+        if (!c && QFileInfo(caption).isFile())
+            c = DocumentLifecycle::openPath(*this, caption, 0);
+        if (!c)
+            return false;
+        for (QMdiSubWindow *w : MdiArea->subWindowList())
+            if (w->widget() == c)
+                MdiArea->setActiveSubWindow(w);
+        c->EGrid->setCurrentCell(Col::Formula, row);
+        c->EGrid->ensureVisible(Col::Formula, row);
+        activateWindow();
+        raise();
+        return true;
+    };
     link.host = this;
     return link;
 }

@@ -25,6 +25,7 @@ class QToolBar;
 namespace calvex {
 
 struct ActiveDocumentLink;
+struct DraftWindowsLink;
 struct ActiveSheetLink;
 class RecoveryController;
 class TFrmChild;
@@ -77,6 +78,8 @@ public:
     ActiveDocumentLink documentLink();
     // What the formula aids (symbols, keypad, variable list, document check) reach it through.
     ActiveSheetLink sheetLink();
+    // What the windows across drafts (审核对比, 工程汇总) reach the open documents through.
+    DraftWindowsLink draftsLink();
 
     // Recovery snapshots of the document windows (this window owns it).
     RecoveryController &recovery() const { return *m_recovery; }

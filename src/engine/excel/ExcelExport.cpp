@@ -157,6 +157,8 @@ bool ExcelExport::run(SheetDocument &doc, const PageInfo &page, const QString &p
 
 bool ExcelExport::writeReport(const Sheet &report, const QString &name, const QString &path, QString *error)
 {
+    if (isCsv(path))
+        return write(report, report.rowCount() - 1, PageInfo(), path, error);
     return WorkbookFile::write(report, name, path, error);
 }
 

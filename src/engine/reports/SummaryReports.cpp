@@ -11,23 +11,14 @@
 
 namespace calvex::SummaryReports {
 
-namespace {
-
-struct ReportColumn {
-    const char *title;
-    int width;
-    HorzAlign align;
-    bool alignSet;
-    bool wrap;
-};
-
-Sheet makeGrid(const ReportColumn (&columns)[7])
+Sheet reportGrid(const QVector<GridColumn> &columns)
 {
-    Sheet grid(7, 1);
+    const int count = int(columns.size());
+    Sheet grid(count, 1);
     grid.setFixedRows(1);
     grid.setFixedCols(1);
     grid.setRowHeight(0, 20);
-    for (int c = 0; c < 7; ++c) {
+    for (int c = 0; c < count; ++c) {
         grid.setText(c, 0, QString::fromUtf8(columns[c].title));
         grid.setColWidth(c, columns[c].width);
         if (columns[c].alignSet || columns[c].wrap) {
@@ -42,6 +33,8 @@ Sheet makeGrid(const ReportColumn (&columns)[7])
     grid.setCurrent(1, 0);
     return grid;
 }
+
+namespace {
 
 // Progress of one pass over `count` rows.
 struct Progress {
@@ -67,24 +60,22 @@ QStringList splitLines(const QString &text)
 
 Sheet summaryGrid()
 {
-    static const ReportColumn columns[7] = {
+    return reportGrid({
         {"序号", 30, HorzAlign::General, false, false},  {"定额编号", 70, HorzAlign::General, false, false},
         {"项目名称", 200, HorzAlign::Left, true, true},  {"部位", 100, HorzAlign::Left, true, false},
         {"单位", 40, HorzAlign::Center, true, false},    {"数量", 70, HorzAlign::Right, true, false},
         {"备注", 70, HorzAlign::General, false, false},
-    };
-    return makeGrid(columns);
+    });
 }
 
 Sheet directCostGrid()
 {
-    static const ReportColumn columns[7] = {
+    return reportGrid({
         {"序号", 30, HorzAlign::General, false, false},  {"定额编号", 70, HorzAlign::General, false, false},
         {"项目名称", 200, HorzAlign::Left, true, true},  {"单位", 40, HorzAlign::Center, true, false},
         {"数量", 70, HorzAlign::Right, true, false},     {"基价", 70, HorzAlign::Right, true, false},
         {"合价", 70, HorzAlign::Right, true, false},
-    };
-    return makeGrid(columns);
+    });
 }
 
 Sheet classifiedSummary(const Sheet &sheet, Grouping grouping, SheetHost *host)

@@ -21,6 +21,17 @@ enum class SubtotalKind { SUB, SUN, SUJ };
 Sheet summaryGrid();
 Sheet directCostGrid();
 
+// An empty report grid of the given columns (title, width in pixels, alignment, wrapping), one
+// header row; the other report grids are built with it.
+struct GridColumn {
+    const char *title;
+    int width;
+    HorzAlign align;
+    bool alignSet;
+    bool wrap;
+};
+Sheet reportGrid(const QVector<GridColumn> &columns);
+
 Sheet classifiedSummary(const Sheet &sheet, Grouping grouping, SheetHost *host = nullptr);
 // Sorts the data rows of a summary report by 项目名称 (the report's column 2).
 void sortByName(Sheet &report);

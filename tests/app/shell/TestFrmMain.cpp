@@ -93,7 +93,8 @@ private Q_SLOTS:
         QCOMPARE(main->action("MenAddSub")->shortcut(), QKeySequence(Qt::Key_F1));
         QCOMPARE(main->action("MenT")->shortcut(), QKeySequence(QStringLiteral("Ctrl+5")));
         QCOMPARE(main->action("MenFiltrate")->shortcut(), QKeySequence(QStringLiteral("Ctrl+F3")));
-        QCOMPARE(main->menuItemNames().size(), 87); // the 86 of the table and 导出PDF
+        // the 86 of the table, 导出PDF, 审核对比 and 工程汇总
+        QCOMPARE(main->menuItemNames().size(), 89);
         // The symbol menu is never shown, but its shortcuts belong to the window.
         QVERIFY(!main->menuBar()->actions().contains(main->S1->menuAction()));
         QVERIFY(main->actions().contains(main->action("MenXkh")));
@@ -363,8 +364,7 @@ private Q_SLOTS:
     void commandsNotBuiltSaySo_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *name : {"MenGjGcl", "MenDoor", "MenHeat", "MenSysFun", "MenCustomFun",
-                                 "MenDekMake", "MenUpdate"})
+        for (const char *name : {"MenSysFun", "MenCustomFun", "MenDekMake", "MenUpdate"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void commandsNotBuiltSaySo()
