@@ -2,6 +2,7 @@
 
 #include "app/calculators/CalcWidgets.h"
 #include "app/calculators/DraftButton.h"
+#include "app/shell/ToolWindows.h"
 #include "engine/calculators/ToolForm.h"
 #include "engine/sheet/RowKinds.h"
 #include "engine/sheet/SheetDocument.h"
@@ -44,8 +45,7 @@ void putRow(SheetGrid *grid, int row, const DraftRow &r)
 } // namespace
 
 TFrmDoor::TFrmDoor(QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+    : QWidget(parent, ToolWindows::ownedFlags())
 {
     setObjectName(QStringLiteral("FrmDoor"));
     setWindowTitle(QStringLiteral("门窗表"));
@@ -163,6 +163,7 @@ void TFrmDoor::readFromSheet()
 void TFrmDoor::setSchedule(const OpeningSchedule &schedule)
 {
     m_schedule = schedule;
+    m_edited = false;
     for (OpeningType &l : m_schedule.lines)
         while (l.counts.size() < m_schedule.locations.size())
             l.counts.append(QString());
@@ -171,6 +172,7 @@ void TFrmDoor::setSchedule(const OpeningSchedule &schedule)
 
 void TFrmDoor::addLocation(const QString &name)
 {
+    m_edited = true;
     m_schedule.locations.append(name);
     for (OpeningType &l : m_schedule.lines)
         l.counts.append(QString());
@@ -199,6 +201,7 @@ void TFrmDoor::removeLocation(int index)
 
 void TFrmDoor::addLine()
 {
+    m_edited = true;
     OpeningType line{QString(), QStringLiteral("窗"), QString(), QString(), {}};
     for (qsizetype i = 0; i < m_schedule.locations.size(); ++i)
         line.counts.append(QString());
@@ -274,6 +277,7 @@ void TFrmDoor::tableEdited(int row, int column)
 {
     if (m_filling || row < 0 || row >= m_schedule.lines.size())
         return;
+    m_edited = true;
     OpeningType &l = m_schedule.lines[row];
     const QString text = GridDoors->item(row, column)->text().trimmed();
     const int first = firstLocationColumn();
@@ -306,7 +310,8 @@ void TFrmDoor::refreshTotals()
     for (const OpeningSchedule::Total &t : m_schedule.totals())
         parts << QStringLiteral("%1 %2樘 %3m2").arg(t.kind).arg(t.count).arg(ToolForm::show(t.area));
     LblTotals->setText(parts.join(QStringLiteral("　")));
-    LblHint->setText(m_schedule.lines.isEmpty() ? QString() : m_schedule.problem());
+    // A schedule just opened is not nagged about: the hint comes with the first edit or the write.
+    LblHint->setText(m_edited ? m_schedule.problem() : QString());
 }
 
 bool TFrmDoor::writeSchedule(const ActiveSheet &sheet, const OpeningSchedule &schedule)
@@ -343,6 +348,7 @@ bool TFrmDoor::writeSchedule(const ActiveSheet &sheet, const OpeningSchedule &sc
 
 void TFrmDoor::BtnDraftClick()
 {
+    m_edited = true;
     const QString problem = m_schedule.problem();
     if (!problem.isEmpty()) {
         LblHint->setText(problem);

@@ -59,6 +59,7 @@ private:
 
     OpeningSchedule m_schedule;
     bool m_filling = false;
+    bool m_edited = false; // the user changed the schedule since it was read
 
     static QPointer<TFrmDoor> s_instance;
 };

@@ -2,6 +2,7 @@
 
 #include "app/calculators/CalcWidgets.h"
 #include "app/calculators/DraftButton.h"
+#include "app/shell/ToolWindows.h"
 #include "app/drafting/ComponentPicture.h"
 #include "engine/calculators/ComponentCalc.h"
 
@@ -21,8 +22,7 @@ namespace calvex {
 QPointer<TFrmGjGcl> TFrmGjGcl::s_instance;
 
 TFrmGjGcl::TFrmGjGcl(QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+    : QWidget(parent, ToolWindows::ownedFlags())
 {
     setObjectName(QStringLiteral("FrmGjGcl"));
     setWindowTitle(QStringLiteral("构件算量"));
@@ -86,8 +86,12 @@ TFrmGjGcl::TFrmGjGcl(QWidget *parent)
 
 void TFrmGjGcl::showCalculator(QWidget *mainWindow, const ActiveSheetLink &link)
 {
+    const bool fresh = !s_instance;
     CalcWidgets::showSingle(s_instance, [mainWindow] { return new TFrmGjGcl(mainWindow); });
     s_instance->setSheetLink(link);
+    // A new window is ready for the first dimension.
+    if (fresh && !s_instance->m_fields.isEmpty())
+        s_instance->m_fields.first().second->setFocus();
 }
 
 TFrmGjGcl *TFrmGjGcl::instance()
@@ -138,6 +142,15 @@ void TFrmGjGcl::chooseComponent(int index)
         m_fields.append({f.key, edit});
     }
     CBoxThickness->setVisible(m_component == QStringLiteral("砖墙"));
+    // Tab runs from the list through the fields in their order, then the location and the buttons.
+    QWidget *previous = LstComponent;
+    for (const auto &[key, edit] : m_fields) {
+        setTabOrder(previous, edit);
+        previous = edit;
+    }
+    setTabOrder(previous, CBoxThickness);
+    setTabOrder(CBoxThickness, TxtPart);
+    setTabOrder(TxtPart, BtnDraft);
     // One result line per result of the component; filled by recalc.
     while (QLayoutItem *item = m_resultsLayout->takeAt(0)) {
         delete item->widget();

@@ -2,6 +2,7 @@
 
 #include "app/calculators/CalcWidgets.h"
 #include "app/calculators/DraftButton.h"
+#include "app/shell/ToolWindows.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -28,8 +29,7 @@ const char *const kHeadings[] = {"公称直径", "外径D(mm)", "长度L(m)", "�
 } // namespace
 
 TFrmHeat::TFrmHeat(QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+    : QWidget(parent, ToolWindows::ownedFlags())
 {
     setObjectName(QStringLiteral("FrmHeat"));
     setWindowTitle(QStringLiteral("保温刷油计算"));
@@ -40,6 +40,9 @@ TFrmHeat::TFrmHeat(QWidget *parent)
         headings << QString::fromUtf8(h);
     GridPipes->setHorizontalHeaderLabels(headings);
     GridPipes->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The size list is a cell widget, which the contents sizing does not measure.
+    GridPipes->horizontalHeader()->setSectionResizeMode(ColDN, QHeaderView::Fixed);
+    GridPipes->setColumnWidth(ColDN, 120);
     GridPipes->verticalHeader()->setDefaultSectionSize(24);
 
     auto *add = new QPushButton(QStringLiteral("添加管道(&A)"), this);

@@ -127,6 +127,10 @@ private Q_SLOTS:
         TFrmDoor f;
         f.setSheetLink(w.link());
         f.show();
+        // A new schedule's empty line is not complained about until it is edited.
+        QVERIFY(f.LblHint->text().isEmpty());
+        f.GridDoors->item(0, 2)->setText(QStringLiteral("x"));
+        QCOMPARE(f.LblHint->text(), QStringLiteral("第1行：宽应为大于0的数字"));
         OpeningSchedule schedule;
         schedule.locations = {QStringLiteral("一层"), QStringLiteral("二层")};
         schedule.lines = {{QStringLiteral("M1"), QStringLiteral("门"), QStringLiteral("0.9"), QStringLiteral("2.1"), {"2", "3"}},
