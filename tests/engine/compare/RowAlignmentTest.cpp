@@ -65,6 +65,8 @@ private Q_SLOTS:
         QTest::newRow("replaced row") << "abc" << "axc" << "a -b +x c";
         QTest::newRow("repeated keys paired in order") << "xaax" << "xaaax" << "x a a +a x";
         QTest::newRow("repeated key removed") << "aaa" << "aa" << "a a -a";
+        // Pairing repeated keys by occurrence alone would pair the inserted a and lose x's partner.
+        QTest::newRow("repeated key inserted ahead of its partner") << "pxaq" << "raxas" << "-p +r +a x a -q +s";
         QTest::newRow("moved row is deleted and added") << "abcd" << "bcda" << "-a b c d +a";
         QTest::newRow("all changed") << "abc" << "xyz" << "-a -b -c +x +y +z";
         QTest::newRow("empty left") << "" << "ab" << "+a +b";
