@@ -2,6 +2,7 @@
 
 #include "app/reports/ExcelExportCommand.h"
 #include "app/reports/PrintController.h"
+#include "app/shell/FileDialogs.h"
 #include "app/shell/MessageBoxes.h"
 #include "engine/excel/ExcelExport.h"
 #include "engine/sheet/ProjectHeader.h"
@@ -10,6 +11,7 @@
 #include "grid/SheetGrid.h"
 
 #include <QAction>
+#include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -276,6 +278,30 @@ void SummaryGridWindow::TBbtnExcelClick()
     const QString path = ExcelExportCommand::askFileName(this);
     if (!path.isEmpty())
         exportTo(path);
+}
+
+void SummaryGridWindow::addPdfButton()
+{
+    TBbtnPdf = new QAction(QStringLiteral("导出PDF"), this);
+    TBbtnPdf->setToolTip(QStringLiteral("导出PDF"));
+    ToolBar1->insertAction(TBbtnExit, TBbtnPdf);
+    connect(TBbtnPdf, &QAction::triggered, this, [this] {
+        const QString path = FileDialogs::save(this, QStringLiteral("导出PDF"),
+                                               QDir(suggestedFolder()).filePath(m_layout.title + QStringLiteral(".pdf")),
+                                               QStringLiteral("PDF文件(*.pdf)|*.pdf"), QStringLiteral("pdf"));
+        if (!path.isEmpty())
+            exportPdfTo(path);
+    });
+}
+
+bool SummaryGridWindow::exportPdfTo(const QString &path)
+{
+    setupPreviewItems();
+    QString error;
+    if (EjunGridPrinter1.exportPdf(path, &error))
+        return true;
+    message(error.isEmpty() ? QStringLiteral("文件“%1”无法写入。").arg(path) : error);
+    return false;
 }
 
 bool SummaryGridWindow::exportTo(const QString &path)

@@ -40,6 +40,7 @@ public:
     QAction *TBbtnPrint = nullptr;
     QAction *TBbtnExcel = nullptr;
     QAction *TBbtnExit = nullptr;
+    QAction *TBbtnPdf = nullptr; // only in the windows that add it
     SheetGrid *SumGrid = nullptr;
     GridPrinter EjunGridPrinter1;
 
@@ -54,6 +55,9 @@ public:
     void TBbtnExcelClick();
     // Writes the report as a workbook; a failure is reported through the host. True when written.
     bool exportTo(const QString &path);
+    // Writes the report as printed (page header and footer as the preview sets them up) into a PDF;
+    // a failure is reported through the host. True when written.
+    bool exportPdfTo(const QString &path);
 
     // The Windows colour a report row is painted in, or 0xFFFFFFFF for the grid's own colours.
     quint32 rowColor(int row) const;
@@ -74,6 +78,9 @@ protected:
     void setPrintHeader(const QString &text);
     // Another title for the report printed and exported next.
     void setPrintTitle(const QString &title);
+    // Adds 导出PDF to the tool bar (before 退出), asking for the file beside suggestedFolder().
+    void addPdfButton();
+    virtual QString suggestedFolder() const { return QString(); }
 
     void cellGetColor(int col, int row, quint32 &color) override;
     // Escape does not close a report window: it closes by its 退出 button or its title bar only.

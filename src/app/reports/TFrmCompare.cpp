@@ -1,19 +1,23 @@
 #include "app/reports/TFrmCompare.h"
 
-#include "app/shell/MessageBoxes.h"
 #include "app/shell/DocumentLifecycle.h"
+#include "app/shell/FileDialogs.h"
+#include "app/shell/MessageBoxes.h"
+#include "engine/sheet/SheetHost.h"
 #include "grid/GridCellClass.h"
 #include "grid/SheetGrid.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -82,8 +86,8 @@ bool askDrafts(QWidget *parent, const DraftWindowsLink &drafts, Choice *choice)
                 other->addItem(d.caption);
     auto *browse = new QPushButton(QStringLiteral("浏览(&B)…"), &dialog);
     QObject::connect(browse, &QPushButton::clicked, &dialog, [&] {
-        const QString path = QFileDialog::getOpenFileName(&dialog, QStringLiteral("选择对比的计算稿"), QString(),
-                                                          QStringLiteral("Calvex工程量计算稿文件(*.Fac)"));
+        const QString path = FileDialogs::open(&dialog, QStringLiteral("选择对比的计算稿"), QFileInfo(current).absolutePath(),
+                                               DocumentLifecycle::fileFilter());
         if (path.isEmpty())
             return;
         if (other->findText(path) < 0)
@@ -147,6 +151,7 @@ TFrmCompare::TFrmCompare(const DraftWindowsLink &drafts, const QString &sent, co
     connect(TabView, &QTabBar::currentChanged, this, &TFrmCompare::rebuild);
     connect(ChkOnlyDiff, &QCheckBox::toggled, this, &TFrmCompare::rebuild);
     connect(BtnRefresh, &QPushButton::clicked, this, &TFrmCompare::refresh);
+    addPdfButton();
     connect(SumGrid, &SheetGrid::cellDoubleClicked, this, [this](int col, int row) {
         // The audited side's columns reach the audited draft, the rest the sent one where it has the row.
         showLine(row, col >= kAuditedFormula);
@@ -180,13 +185,31 @@ TFrmCompare *TFrmCompare::instance()
 
 bool TFrmCompare::refresh()
 {
+    // Reading a large draft from its file and aligning 100 000 rows take a moment: the progress bar
+    // and the wait cursor show it.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SheetHost *progress = host();
+    if (progress)
+        progress->progressBegin(3);
+    const auto finish = qScopeGuard([progress] {
+        if (progress)
+            progress->progressEnd();
+        QApplication::restoreOverrideCursor();
+    });
     QString error;
     // Nothing is compared unless both drafts read.
-    if (!m_sent.load(m_drafts, &error) || !m_audited.load(m_drafts, &error)) {
+    const bool sentRead = m_sent.load(m_drafts, &error);
+    if (progress)
+        progress->progressStep(1);
+    if (!sentRead || !m_audited.load(m_drafts, &error)) {
         message(error);
         return false;
     }
+    if (progress)
+        progress->progressStep(2);
     m_lines = DraftComparison::compare(m_sent.sheet(), m_audited.sheet());
+    if (progress)
+        progress->progressStep(3);
     QString title = QStringLiteral("审核对比 - %1 ↔ %2").arg(m_sent.title(), m_audited.title());
     if (m_sent.damaged() || m_audited.damaged())
         title += QStringLiteral("（文件已损坏，只读出部分内容）");
@@ -220,6 +243,11 @@ void TFrmCompare::rebuild()
     SumGrid->setColumnWordWrap(kSentFormula, !items);
     SumGrid->setColumnWordWrap(kAuditedFormula, !items);
     SumGrid->autoSizeRows(1, report().rowCount() - 1);
+}
+
+QString TFrmCompare::suggestedFolder() const
+{
+    return QFileInfo(m_sent.caption()).absolutePath();
 }
 
 int TFrmCompare::lineAt(int reportRow) const

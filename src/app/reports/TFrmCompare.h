@@ -44,6 +44,7 @@ public:
 
 protected:
     bool cellCanEdit(int, int) override { return false; }
+    QString suggestedFolder() const override;
 
 private:
     void rebuild();

@@ -1,10 +1,12 @@
 #include "app/reports/TFrmProjectSum.h"
 
+#include "app/shell/DocumentLifecycle.h"
+#include "app/shell/FileDialogs.h"
 #include "engine/compare/ProjectSummary.h"
 #include "grid/SheetGrid.h"
 
 #include <QComboBox>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -51,12 +53,12 @@ TFrmProjectSum::TFrmProjectSum(const DraftWindowsLink &drafts, QWidget *parent)
         for (const DraftWindowsLink::OpenDraft &d : m_drafts.openDrafts())
             addDraft(d.caption);
     connect(BtnAdd, &QPushButton::clicked, this, [this] {
-        const QStringList paths = QFileDialog::getOpenFileNames(this, QStringLiteral("添加计算稿"), QString(),
-                                                                QStringLiteral("Calvex工程量计算稿文件(*.Fac)"));
-        for (const QString &p : paths)
-            addDraft(p);
-        if (!paths.isEmpty())
-            summarise();
+        const QString path = FileDialogs::open(this, QStringLiteral("添加计算稿"), suggestedFolder(),
+                                               DocumentLifecycle::fileFilter());
+        if (path.isEmpty())
+            return;
+        addDraft(path);
+        summarise();
     });
     connect(BtnRemove, &QPushButton::clicked, this, [this] {
         delete LstDrafts->currentItem();
@@ -66,6 +68,7 @@ TFrmProjectSum::TFrmProjectSum(const DraftWindowsLink &drafts, QWidget *parent)
     connect(CBoxKind, &QComboBox::currentIndexChanged, this, &TFrmProjectSum::summarise);
     connect(LstDrafts, &QListWidget::itemChanged, this, &TFrmProjectSum::summarise);
     connect(SumGrid, &SheetGrid::cellDoubleClicked, this, &TFrmProjectSum::showSource);
+    addPdfButton();
     resize(900, 600);
 }
 
@@ -137,6 +140,14 @@ bool TFrmProjectSum::summarise()
     setPrintHeader(QStringLiteral("计算稿：") + names.join(QStringLiteral("、")));
     showReport(std::move(grid), nullptr);
     return true;
+}
+
+QString TFrmProjectSum::suggestedFolder() const
+{
+    for (const auto &source : m_summed)
+        if (QFileInfo(source->caption()).isAbsolute())
+            return QFileInfo(source->caption()).absolutePath();
+    return QString();
 }
 
 bool TFrmProjectSum::showSource(int col, int row)

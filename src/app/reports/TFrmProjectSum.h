@@ -42,6 +42,7 @@ public:
 
 protected:
     bool cellCanEdit(int, int) override { return false; }
+    QString suggestedFolder() const override;
 
 private:
     DraftWindowsLink m_drafts;

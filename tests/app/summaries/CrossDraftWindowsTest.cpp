@@ -9,6 +9,7 @@
 #include "engine/excel/WorkbookFile.h"
 #include "engine/sheet/RowKinds.h"
 #include "support/MainWindowFixture.h"
+#include "support/PdfProbe.h"
 #include "support/TestRegistry.h"
 
 #include <QCheckBox>
@@ -112,6 +113,15 @@ private Q_SLOTS:
         // The reader puts A1 at column 1, row 1.
         QCOMPARE(read.text(8, 1), QStringLiteral("增减率"));
         QCOMPARE(read.text(3, 5), QStringLiteral("合计"));
+
+        // The PDF names both drafts in its header, and prints the table across the page.
+        const QString pdf = out.filePath(QStringLiteral("对比.pdf"));
+        QVERIFY(w->exportPdfTo(pdf));
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("送审：送审.Fac")) && text.contains(QStringLiteral("审定：审定.Fac")),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("工程量审核对比表（按项目汇总）")));
+        QVERIFY(pdfPageSize(pdf).width() > pdfPageSize(pdf).height());
     }
 
     // A file that cannot be read names itself and nothing is compared; one read in part is compared
