@@ -1,6 +1,7 @@
 #include "app/sheet/SheetCommands.h"
 
 #include "app/calc/TFrmAddExp.h"
+#include "app/sheet/ColumnTitleDialog.h"
 #include "app/reports/PrintController.h"
 #include "app/reports/TFrmDExcel.h"
 #include "app/reports/TFrmTotalSort.h"
@@ -31,11 +32,6 @@ void runMainCommand(TFrmChild &child, const char *name)
     if (TFrmMain *main = child.mainWindow())
         if (QAction *a = main->action(QString::fromLatin1(name)))
             a->trigger();
-}
-
-void notAvailable(TFrmChild &child)
-{
-    MessageBoxes::information(&child, TFrmMain::notAvailableText());
 }
 
 CellRange activeRange(const SheetGrid &grid)
@@ -124,7 +120,9 @@ void SheetCommands::attach(TFrmChild &child)
     });
     menu->addSeparator();
     add("PmenRowhigh", QStringLiteral("设置行高(&R)"), PmenRowhighClick);
-    add("PMenColCaption", QStringLiteral("设置列标题(&C)"), notAvailable);
+    add("PMenColCaption", QStringLiteral("设置列标题(&C)"), [](TFrmChild &w) {
+        ColumnTitleDialog::execute(&w.document(), w.EGrid, &w);
+    });
     add("PmenQHAddText", QStringLiteral("前后添加算式(&B)"), [](TFrmChild &w) { TFrmAddExp::run(&w, w.EGrid); });
     if (child.PmenDExcel)
         menu->addAction(child.PmenDExcel);

@@ -154,6 +154,11 @@ void SheetDocument::textRowMoved(int from, int to)
         m_variableRowsChanged.push_back(to); // read again at its new place
 }
 
+QString SheetDocument::defaultColumnTitle(int col)
+{
+    return col >= 0 && col < Col::BuiltIn && kColumns[col].title ? QString::fromUtf8(kColumns[col].title) : QString();
+}
+
 void SheetDocument::cellValueChanged(int col, int row)
 {
     Sheet &s = m_sheet;

@@ -67,6 +67,8 @@ public:
 
     // Puts the new-sheet template into the sheet (51 rows, 12 columns, titles, header string ...).
     void applyNewSheetTemplate();
+    // The title a new sheet gives a built-in column ("项目名称"), empty for the others.
+    static QString defaultColumnTitle(int col);
 
     // Per-window state read by other parts.
     ModifiedFlag modified;                              // 1 = unsaved changes

@@ -2,12 +2,15 @@
 // into the open editor and into a closed cell, summary rows, row insertion and its limit, several rows,
 // deleting rows and columns, custom columns, row heights, comments, the drag sum, clearing, and the
 // context menu with its copy flag.
+#include "app/sheet/ColumnTitleDialog.h"
 #include "app/sheet/InputDialogs.h"
 #include "app/sheet/SheetCommands.h"
 #include "app/sheet/TFrmChild.h"
 #include "app/shell/MessageBoxes.h"
 #include "app/shell/TFrmMain.h"
+#include "engine/config/PageInfo.h"
 #include "engine/config/Settings.h"
+#include "engine/excel/ExcelExport.h"
 #include "engine/sheet/RowKinds.h"
 #include "grid/SheetGrid.h"
 #include "support/MainWindowFixture.h"
@@ -19,7 +22,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QUndoStack>
 #include <memory>
 
 using namespace calvex;
@@ -607,10 +613,50 @@ private Q_SLOTS:
         }
     }
 
-    void notBuiltItemSaysSo()
+    // 设置列标题: a caption of this draft only, undoable, printed and exported; never evaluated.
+    void columnTitles()
     {
+        Sheet &s = child->document().sheet();
+        child->document().modified = 0;
+        grid()->setCurrentCell(Col::Name, 3);
+        QTimer::singleShot(0, [] {
+            auto *dialog = qobject_cast<ColumnTitleDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->TxtTitle->text(), QStringLiteral("项目名称"));
+            dialog->TxtTitle->setText(QStringLiteral("工程项目"));
+            dialog->accept();
+        });
         menuItem("PMenColCaption")->trigger();
-        QCOMPARE(boxes.texts, QStringList{TFrmMain::notAvailableText()});
+        QCOMPARE(s.text(Col::Name, 0), QStringLiteral("工程项目"));
+        QVERIFY(child->document().modified);
+        QVERIFY(boxes.texts.isEmpty());
+
+        // The formula column's title is not a formula: renaming it evaluates nothing.
+        QVERIFY(ColumnTitleDialog::apply(&child->document(), grid(), Col::Formula, QStringLiteral("算式")));
+        QCOMPARE(s.text(Col::Formula, 0), QStringLiteral("算式"));
+        QCOMPARE(s.text(Col::Quantity, 0), QStringLiteral("数量"));
+        QVERIFY(!ColumnTitleDialog::apply(&child->document(), grid(), Col::Part, QStringLiteral("  "))); // no empty title
+
+        // The print copy and the export carry the titles.
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("t.csv"));
+        QString error;
+        QVERIFY2(ExcelExport::run(child->document(), PageInfo(), csv, &error), qPrintable(error));
+        const QString header = QString::fromUtf8(calvex::test::MainWindowFixture::bytesOf(csv)).section(u'\n', 0, 0);
+        QVERIFY2(header.contains(QStringLiteral("工程项目")) && header.contains(QStringLiteral("算式")), qPrintable(header));
+
+        child->document().modified = 0;
+        grid()->commandHistory()->undo();
+        QCOMPARE(s.text(Col::Formula, 0), QStringLiteral("计算公式"));
+        QVERIFY(child->document().modified);
+        grid()->commandHistory()->undo();
+        QCOMPARE(s.text(Col::Name, 0), QStringLiteral("项目名称"));
+
+        // 恢复默认 gives a built-in column its own title back.
+        ColumnTitleDialog dialog(QStringLiteral("工程项目"), SheetDocument::defaultColumnTitle(Col::Name));
+        dialog.BtnDefault->click();
+        QCOMPARE(dialog.title(), QStringLiteral("项目名称"));
+        QVERIFY(!ColumnTitleDialog(QStringLiteral("自定义"), SheetDocument::defaultColumnTitle(12)).BtnDefault->isEnabled());
     }
 };
 
