@@ -13,6 +13,7 @@
 #include "app/calculators/TFrmPeg.h"
 #include "app/calculators/TFrmSZCalc.h"
 #include "app/calculators/TFrmScale.h"
+#include "app/calc/TFrmCustomFun.h"
 #include "app/calculators/TFrmTSf.h"
 #include "app/drafting/TFrmDoor.h"
 #include "app/reports/TFrmCompare.h"
@@ -387,6 +388,7 @@ void TFrmMain::createMenus()
     bind(QStringLiteral("MenGjGcl"), [this] { TFrmGjGcl::showCalculator(this, sheetLink()); });
     bind(QStringLiteral("MenDoor"), [this] { TFrmDoor::showCalculator(this, sheetLink()); });
     bind(QStringLiteral("MenHeat"), [this] { TFrmHeat::showCalculator(this, sheetLink()); });
+    bind(QStringLiteral("MenCustomFun"), [this] { TFrmCustomFun::execute(this); });
     bind(QStringLiteral("MenShort"), [this] { MenShortClick(); });
     bind(QStringLiteral("MenStayOnTop"), [this] { MenStayOnTopClick(); });
     bind(QStringLiteral("MenHorizontal"), [this] { MenHorizontalClick(); });

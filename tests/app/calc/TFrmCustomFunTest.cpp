@@ -1,0 +1,73 @@
+// 自定义变量: entries added, moved and saved as a user does, then listed by the "=" panel; a refused
+// entry is shown and selected, and nothing is written.
+#include "app/calc/TFrmCustomFun.h"
+#include "app/calc/TPageFun.h"
+#include "support/TestRegistry.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace calvex;
+
+class TFrmCustomFunTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void addMoveSaveAndThepanelShowsIt()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Formula.dat"));
+        TFrmCustomFun w(path);
+        w.show();
+        QCOMPARE(w.GridFun->rowCount(), 5); // no file yet: the built-in entries
+        QTest::mouseClick(w.BtnAdd, Qt::LeftButton);
+        const int row = w.GridFun->rowCount() - 1;
+        const char *texts[] = {"TXM", "梯形面积", "(a+b)*h/2", "a:上底,b:下底,h:高"};
+        for (int c = 0; c < 4; ++c)
+            w.GridFun->item(row, c)->setText(QString::fromUtf8(texts[c]));
+        w.GridFun->setCurrentCell(row, 0);
+        QTest::mouseClick(w.BtnUp, Qt::LeftButton);
+        QCOMPARE(w.GridFun->item(row - 1, 0)->text(), QStringLiteral("TXM"));
+        QTest::mouseClick(w.BtnSave, Qt::LeftButton);
+        QVERIFY(w.LblHint->text().isEmpty());
+        QVERIFY(QFile::exists(path));
+
+        TPageFun panel;
+        panel.setFormulaFile(path);
+        panel.rebuildLists();
+        QStringList listed;
+        for (int i = 0; i < panel.ListCustom->count(); ++i)
+            listed << panel.ListCustom->item(i)->text();
+        QCOMPARE(listed.size(), 7);
+        QCOMPARE(listed[5], QStringLiteral("TXM \\ 梯形面积 \\ (a+b)*h/2 \\a:上底,b:下底,h:高"));
+
+        // Reopened, the editor shows the file; 恢复系统默认 gives the five again.
+        TFrmCustomFun again(path);
+        QCOMPARE(again.GridFun->rowCount(), 6);
+        QTest::mouseClick(again.BtnDefault, Qt::LeftButton);
+        QCOMPARE(again.GridFun->rowCount(), 5);
+    }
+
+    void refusedEntryIsShownAndNothingWritten()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Formula.dat"));
+        TFrmCustomFun w(path);
+        w.show();
+        QVector<CustomFormulas::Entry> entries = CustomFormulas::builtIn();
+        entries.insert(2, {QStringLiteral("Q1"), QStringLiteral("错"), QStringLiteral("2**3"), {}});
+        w.setEntries(entries);
+        QVERIFY(!w.save());
+        QVERIFY2(w.LblHint->text().startsWith(QStringLiteral("第3条（Q1）：")), qPrintable(w.LblHint->text()));
+        QCOMPARE(w.GridFun->currentRow(), 2);
+        QVERIFY(!QFile::exists(path));
+    }
+};
+
+CALVEX_TEST(TFrmCustomFunTest)
+#include "TFrmCustomFunTest.moc"
