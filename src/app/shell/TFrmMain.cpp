@@ -18,6 +18,7 @@
 #include "app/drafting/TFrmDoor.h"
 #include "app/reports/TFrmCompare.h"
 #include "app/reports/TFrmProjectSum.h"
+#include "app/reports/TFrmSysFun.h"
 #include "app/drafting/TFrmGjGcl.h"
 #include "app/drafting/TFrmHeat.h"
 #include "app/quota/QuotaLibraryPanel.h"
@@ -389,6 +390,7 @@ void TFrmMain::createMenus()
     bind(QStringLiteral("MenDoor"), [this] { TFrmDoor::showCalculator(this, sheetLink()); });
     bind(QStringLiteral("MenHeat"), [this] { TFrmHeat::showCalculator(this, sheetLink()); });
     bind(QStringLiteral("MenCustomFun"), [this] { TFrmCustomFun::execute(this); });
+    bind(QStringLiteral("MenSysFun"), [this] { TFrmSysFun::showFor(this, documentLink()); });
     bind(QStringLiteral("MenShort"), [this] { MenShortClick(); });
     bind(QStringLiteral("MenStayOnTop"), [this] { MenStayOnTopClick(); });
     bind(QStringLiteral("MenHorizontal"), [this] { MenHorizontalClick(); });
