@@ -13,6 +13,7 @@
 #include "app/calculators/TFrmPeg.h"
 #include "app/calculators/TFrmSZCalc.h"
 #include "app/calculators/TFrmScale.h"
+#include "app/about/TFrmUpdate.h"
 #include "app/calc/TFrmCustomFun.h"
 #include "app/calculators/TFrmTSf.h"
 #include "app/drafting/TFrmDoor.h"
@@ -391,6 +392,7 @@ void TFrmMain::createMenus()
     bind(QStringLiteral("MenHeat"), [this] { TFrmHeat::showCalculator(this, sheetLink()); });
     bind(QStringLiteral("MenCustomFun"), [this] { TFrmCustomFun::execute(this); });
     bind(QStringLiteral("MenSysFun"), [this] { TFrmSysFun::showFor(this, documentLink()); });
+    bind(QStringLiteral("MenUpdate"), [this] { TFrmUpdate::execute(this); });
     bind(QStringLiteral("MenShort"), [this] { MenShortClick(); });
     bind(QStringLiteral("MenStayOnTop"), [this] { MenStayOnTopClick(); });
     bind(QStringLiteral("MenHorizontal"), [this] { MenHorizontalClick(); });

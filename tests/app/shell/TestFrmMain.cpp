@@ -364,7 +364,7 @@ private Q_SLOTS:
     void commandsNotBuiltSaySo_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *name : {"MenDekMake", "MenUpdate"})
+        for (const char *name : {"MenDekMake"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void commandsNotBuiltSaySo()
