@@ -25,6 +25,8 @@ static const Registrar knownCommands[] = {
     {"export", "export [--config FILE] FILE.Fac OUT.xls|OUT.xlsx|OUT.pdf|OUT.csv", {}},
     {"import", "import BOOK.xls|BOOK.xlsx --map FIELD=LETTER[,...] [--sheet N] [--start A] [--end B] [--into IN.Fac] [--below ROW] -o OUT.Fac", {}},
     {"quota", "quota FILE.DEK --tree | --code CODE | --find TEXT", {}},
+    {"quota-import", "quota-import BOOK.xls|BOOK.xlsx --map 编号=A,名称=B,单位=C,基价=D [--sheet N] [--start ROW] [--title TEXT] -o OUT.DEK", {}},
+    {"quota-export", "quota-export IN.DEK OUT.xlsx|OUT.xls", {}},
     {"calc", "calc KIND NAME=VALUE... [--part TEXT] | calc --list", {}},
     {"compare", "compare [--by-name] [--only-diff] SENT.Fac AUDITED.Fac [-o OUT.csv|.xlsx|.xls|.pdf]", {}},
 };
