@@ -274,31 +274,19 @@ void TFrmFind::BtnReplaceAllClick()
     grid->commitEditor();
     m_count = 0;
     m_state = 0;
-    int startCol = grid->currentCol(), startRow = grid->currentRow();
     const QString text = TxtFind2->text();
+    const Sheet &sheet = *grid->sheet();
+    // The whole sheet in reading order, wherever the current cell stands: the onward search starts
+    // just before the first cell and goes on from each cell it replaced in.
+    int col = sheet.fixedCols() - 1, row = sheet.fixedRows();
     // One undo step for the whole run.
     grid->commandHistory()->beginMacro(QStringLiteral("全部替换"));
-    int col = 0, row = 0;
-    if (search(*grid->sheet(), text, true, true, col, row)) {
+    while (search(sheet, text, false, false, col, row)) {
         grid->setCurrentCell(col, row);
         replaceInCell(col, row);
-        startCol = col;
-        startRow = row;
         m_state = 1;
     }
-    while (m_state != -1) {
-        col = startCol;
-        row = startRow;
-        if (search(*grid->sheet(), text, false, false, col, row)) {
-            grid->setCurrentCell(col, row);
-            startCol = col;
-            startRow = row;
-            replaceInCell(col, row);
-            m_state = 1;
-        } else {
-            m_state = -1;
-        }
-    }
+    m_state = -1;
     grid->commandHistory()->endMacro();
     if (m_count > 0)
         MessageBoxes::information(this, replaceAllMessage(m_count));

@@ -11,7 +11,8 @@
 // Replacing in a cell (never in a locked remark cell): with "单元格匹配" a cell equal to the text
 // takes the replacement; otherwise a cell containing the text exactly has every occurrence of it,
 // in any letter case, replaced. Replaced cells are written as user input, so the sheet's rules run
-// for them. Replace all reports the number of changed cells.
+// for them. Replace all visits every cell of the sheet, those above the current cell included, and
+// reports the number of changed cells.
 #include "app/calc/ActiveSheetLink.h"
 
 #include <QPointer>

@@ -185,30 +185,43 @@ private Q_SLOTS:
         QVERIFY(script.texts.isEmpty());
     }
 
-    // Without a cell equal to the text the run starts after the current cell; with one it starts at
-    // that cell. Either way the cells before the start are not visited.
-    void replaceAllStart_data()
+    // Replace all visits the whole sheet wherever the current cell stands, with or without a cell
+    // equal to the text, and counts what it changed.
+    void replaceAllVisitsTheWholeSheet_data()
     {
         QTest::addColumn<QString>("second");
         QTest::addColumn<QString>("secondAfter");
-        QTest::newRow("no exact cell") << "xab" << "xzz";
-        QTest::newRow("exact cell later") << "ab" << "zz";
+        QTest::addColumn<int>("currentRow");
+        QTest::newRow("no exact cell, current cell in the middle") << "xab" << "xzz" << 3;
+        QTest::newRow("exact cell later, current cell in the middle") << "ab" << "zz" << 3;
+        QTest::newRow("current cell on the last match") << "xab" << "xzz" << 7;
+        QTest::newRow("current cell below every match") << "ab" << "zz" << 30;
     }
-    void replaceAllStart()
+    void replaceAllVisitsTheWholeSheet()
     {
         QFETCH(QString, second);
         QFETCH(QString, secondAfter);
+        QFETCH(int, currentRow);
         sheet().setText(2, 1, QStringLiteral("ab1"));
         sheet().setText(2, 5, second);
         sheet().setText(2, 7, QStringLiteral("ab2"));
-        grid()->setCurrentCell(1, 3);
+        sheet().setText(Col::Kind, 2, QStringLiteral("ab")); // hidden, above the current cell
+        grid()->setCurrentCell(3, currentRow);
         TFrmFind *find = open("MenReplace");
         find->TxtFind2->setText(QStringLiteral("ab"));
         find->TxtReplace->setText(QStringLiteral("zz"));
         find->BtnReplaceAll->click();
-        QCOMPARE(sheet().text(2, 1), QStringLiteral("ab1"));
+        QCOMPARE(sheet().text(2, 1), QStringLiteral("zz1"));
+        QCOMPARE(sheet().text(Col::Kind, 2), QStringLiteral("zz"));
         QCOMPARE(sheet().text(2, 5), secondAfter);
         QCOMPARE(sheet().text(2, 7), QStringLiteral("zz2"));
+        QCOMPARE(find->replaceCount(), 4);
+        QCOMPARE(script.texts, QStringList{QStringLiteral("Calvex工程量计算谢 已经完成搜索并进行了 4 处替换。")});
+        // One step of the history takes the whole run back.
+        grid()->undo();
+        QCOMPARE(sheet().text(2, 1), QStringLiteral("ab1"));
+        QCOMPARE(sheet().text(2, 5), second);
+        QCOMPARE(sheet().text(Col::Kind, 2), QStringLiteral("ab"));
     }
 
     // Replace: the current cell (found or not), then on to the next match; whole-cell matching takes
@@ -246,7 +259,7 @@ private Q_SLOTS:
         QVERIFY(grid()->commitEditor());
         const QString before = sheet().text(Col::Quantity, 2);
         QVERIFY(before.startsWith(QLatin1Char('6')));
-        grid()->setCurrentCell(1, 1); // the run starts after the current cell
+        grid()->setCurrentCell(1, 1);
         TFrmFind *find = open("MenReplace");
         find->TxtFind2->setText(QStringLiteral("4"));
         find->TxtReplace->setText(QStringLiteral("5"));
