@@ -168,8 +168,11 @@ QString backupDamagedOriginal(const QString &path, const QString &backupFolder, 
 
 void setProjectNameFromFile(Sheet &sheet, const QString &path)
 {
-    // Only field 0 changes; every other field stays as it stands, however many there are.
+    // Only field 0 changes, and only when it holds no name; every other field stays as it stands,
+    // however many there are.
     QStringList fields = sheet.text(ProjectHeader::kCol, ProjectHeader::kRow).split(u'|');
+    if (!fields[0].trimmed().isEmpty())
+        return;
     const QString name = QFileInfo(path).fileName();
     fields[0] = name.left(std::max<qsizetype>(0, name.size() - 4));
     sheet.beginUpdate();

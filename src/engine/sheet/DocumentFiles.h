@@ -50,8 +50,8 @@ QString backupDamagedOriginal(const QString &path, const QString &backupFolder =
                               const QDateTime &now = QDateTime::currentDateTime());
 // Gives every data cell of the formula column the text-box cell type.
 void SetRichFormulaCells(Sheet &sheet);
-// After the first save: field 0 of the project header string := file name without its last four
-// characters (the ".Fac").
+// After the first save: an empty field 0 of the project header string (工程名称) := the file name
+// without its last four characters (the ".Fac"). A name the user gave the project is kept.
 void setProjectNameFromFile(Sheet &sheet, const QString &path);
 // Removes the companion file (when the document window goes away).
 void removeCompanion(const QString &path);

@@ -2,6 +2,7 @@
 // field 0, companion, backup), opening (already open, another letter case, command line), the
 // recent-file list, auto-save, the close question and failed saves. Dialogs and message
 // boxes are scripted.
+#include "app/reports/PrintController.h"
 #include "app/sheet/TFrmChild.h"
 #include "app/shell/DocumentLifecycle.h"
 #include "app/shell/FileDialogs.h"
@@ -18,6 +19,7 @@
 #include "engine/sheet/Sheet.h"
 #include "grid/SheetGrid.h"
 #include "support/MainWindowFixture.h"
+#include "support/PdfProbe.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
@@ -118,6 +120,28 @@ private Q_SLOTS:
         QTest::qWait(0);
         QVERIFY(!QFile::exists(path + u'~'));
         QVERIFY(QFile::exists(path));
+    }
+
+    // A 工程名称 given in 工程属性 before the first save is kept: in the sheet, in the file and on the
+    // printed page header; the file's name takes no part.
+    void typedProjectNameKeptOnFirstSave()
+    {
+        TFrmChild *child = main->NewDocument();
+        setCell(child, Col::Formula, 1, QStringLiteral("2*3"));
+        Sheet &sheet = child->document().sheet();
+        ProjectHeader header = ProjectHeader::read(sheet);
+        header.projectName = QStringLiteral("综合楼");
+        header.write(sheet);
+        const QString path = doc(QStringLiteral("工程1.Fac"));
+        dialogs.answers = {path};
+        QVERIFY(main->SaveDocument());
+        QCOMPARE(sheet.text(ProjectHeader::kCol, ProjectHeader::kRow), QStringLiteral("综合楼|||工程量计算表|0|0|0|0.######"));
+        QCOMPARE(cellOf(path, ProjectHeader::kCol, ProjectHeader::kRow), QStringLiteral("综合楼|||工程量计算表|0|0|0|0.######"));
+        const QString pdf = doc(QStringLiteral("工程1.pdf"));
+        QVERIFY(PrintController::exportPdfTo(child, pdf));
+        const QString printed = test::pdfText(pdf);
+        QVERIFY2(printed.contains(QStringLiteral("工程名称：综合楼")), qPrintable(printed));
+        QVERIFY2(!printed.contains(QStringLiteral("工程1")), qPrintable(printed));
     }
 
     void noRecalculationWhenRecalcIsOff()

@@ -18,6 +18,26 @@ using namespace calvex;
 class DocumentFilesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The file's name fills an empty 工程名称 only: a name the user gave is kept, every other field too.
+    void projectNameFromTheFile_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("empty") << "|甲方|乙|表|1|0|0|0.00" << "工程1|甲方|乙|表|1|0|0|0.00";
+        QTest::newRow("blanks only") << "  |||表|0|0|0|0.00" << "工程1|||表|0|0|0|0.00";
+        QTest::newRow("typed name kept") << "综合楼|||表|0|0|0|0.00" << "综合楼|||表|0|0|0|0.00";
+        QTest::newRow("no header string") << "" << "工程1";
+    }
+    void projectNameFromTheFile()
+    {
+        QFETCH(QString, header);
+        QFETCH(QString, after);
+        Sheet s(12, 3);
+        s.setText(ProjectHeader::kCol, ProjectHeader::kRow, header);
+        DocumentFiles::setProjectNameFromFile(s, QStringLiteral("/tmp/工程1.Fac"));
+        QCOMPARE(s.text(ProjectHeader::kCol, ProjectHeader::kRow), after);
+    }
+
     void saveOpenRoundTripWithBackup()
     {
         QTemporaryDir dir;
