@@ -13,6 +13,21 @@ struct UpdateBlock {
     ~UpdateBlock() { sheet.endUpdate(); }
 };
 
+// Puts a step's cells back and tells the sheet's observer which rows that touched.
+void restore(Sheet &sheet, const CellChangeLog &log, bool before)
+{
+    int top = 0, bottom = -1;
+    if (log.restore(sheet, before, top, bottom))
+        sheet.reportRowsRewritten(top, bottom);
+}
+
+// Rows were removed at `at`: the rows on either side of the gap now meet there.
+void reportSeam(Sheet &sheet, int at)
+{
+    const int row = std::min(at, sheet.rowCount() - 1);
+    sheet.reportRowsRewritten(std::max(row, sheet.fixedRows()), row);
+}
+
 } // namespace
 
 CellInputCommand::CellInputCommand(Sheet &sheet, std::vector<CellEdit> edits, bool asInput, const QString &text,
@@ -23,24 +38,32 @@ CellInputCommand::CellInputCommand(Sheet &sheet, std::vector<CellEdit> edits, bo
 
 void CellInputCommand::redo()
 {
-    const bool first = !m_done;
+    if (m_done) {
+        restore(m_sheet, m_log, false);
+        return;
+    }
     m_done = true;
+    CellChangeLog *outer = m_sheet.changeLog();
+    m_sheet.setChangeLog(&m_log);
+    struct Detach {
+        Sheet &sheet;
+        CellChangeLog *outer;
+        ~Detach() { sheet.setChangeLog(outer); }
+    } detach{m_sheet, outer};
     for (const CellEdit &e : m_edits) {
-        if (first && m_asInput)
+        if (m_asInput)
             m_sheet.inputText(e.col, e.row, e.after);
         else
             m_sheet.setText(e.col, e.row, e.after);
     }
     if (m_after)
         m_after();
+    m_log.takeAfter(m_sheet);
 }
 
 void CellInputCommand::undo()
 {
-    for (auto it = m_edits.rbegin(); it != m_edits.rend(); ++it)
-        m_sheet.setText(it->col, it->row, it->before);
-    if (m_after)
-        m_after();
+    restore(m_sheet, m_log, true);
 }
 
 RowCountCommand::RowCountCommand(Sheet &sheet, int newCount)
@@ -74,11 +97,13 @@ InsertRowsCommand::InsertRowsCommand(Sheet &sheet, int at, int count)
 void InsertRowsCommand::redo()
 {
     m_sheet.insertRows(m_at, m_count);
+    m_sheet.reportRowsRewritten(m_at, m_at + m_count - 1);
 }
 
 void InsertRowsCommand::undo()
 {
     m_sheet.deleteRows(m_at, m_count);
+    reportSeam(m_sheet, m_at);
 }
 
 DeleteRowsCommand::DeleteRowsCommand(Sheet &sheet, int at, int count)
@@ -92,15 +117,19 @@ void DeleteRowsCommand::redo()
     for (int r = m_at; r < m_at + m_count && r < m_sheet.rowCount(); ++r)
         m_rows.push_back(m_sheet.row(r));
     m_sheet.deleteRows(m_at, m_count);
+    reportSeam(m_sheet, m_at);
 }
 
 void DeleteRowsCommand::undo()
 {
-    UpdateBlock block(m_sheet);
     const int at = std::min(m_at, m_sheet.rowCount());
-    m_sheet.insertRows(at, int(m_rows.size()));
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        m_sheet.rowRef(at + int(i)) = m_rows[i];
+    {
+        UpdateBlock block(m_sheet);
+        m_sheet.insertRows(at, int(m_rows.size()));
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            m_sheet.rowRef(at + int(i)) = m_rows[i];
+    }
+    m_sheet.reportRowsRewritten(at, at + int(m_rows.size()) - 1);
 }
 
 InsertColumnsCommand::InsertColumnsCommand(Sheet &sheet, int at, int count)

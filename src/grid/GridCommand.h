@@ -1,9 +1,13 @@
 #pragma once
 // GridCommand: the undoable commands the grid records in its history (cell input, paste, row and
 // column insertion and deletion). Each command is performed by its first redo() when pushed onto the
-// history and works on the Sheet directly, so the sheet's own rules (value-change reports, listeners)
-// see undo and redo like any other change: restored cell texts are reported, structural undo is one
-// update block.
+// history and works on the Sheet directly.
+//
+// Cell input runs the sheet's rules once, on that first redo, and logs every cell they change
+// (CellChangeLog); undo and redo then put all those cells back as they were, hidden columns
+// included, without running the rules again. Structural undo is one update block. After an undo or a
+// redo, and after rows are inserted or removed, the sheet's value observer is told which rows were
+// rewritten, so that what the document derives from them (subtotals above) catches up.
 #include "engine/sheet/Sheet.h"
 
 #include <QUndoCommand>
@@ -19,8 +23,7 @@ struct CellEdit {
 
 // Cell texts written as one command. As user input, the first redo also reports cells whose text
 // does not change (a committed editor counts as input even when the text is the same). `after`, when
-// set, runs after every redo and undo (cells that the program derives from these, such as a row's
-// quantity and total price, follow the texts both ways).
+// set, runs once after the texts are written; what it changes belongs to the step.
 class CellInputCommand : public QUndoCommand {
 public:
     CellInputCommand(Sheet &sheet, std::vector<CellEdit> edits, bool asInput, const QString &text,
@@ -35,6 +38,7 @@ private:
     bool m_asInput;
     bool m_done = false;
     std::function<void()> m_after;
+    CellChangeLog m_log;
 };
 
 // Changes the row count (rows appended or cut off at the end, as a paste that runs past the end).

@@ -14,6 +14,8 @@
 //   the Sheet through SheetListener and repaints, never the other way round.
 // - Everything the user changes through the grid's own commands (cell input, paste, cut, clear,
 //   row and column insertion and deletion) is recorded in an undo history of at most 5 commands.
+//   Moving rows by their numbers is not; it empties the history, whose cell inputs would otherwise be
+//   put back into rows that moved.
 // - Automatic row height is computed only for the rows whose cells changed (also those changed inside
 //   an update block, reported when it ends), never for all rows but once after a load.
 // - Zoom is a percentage; values of 4 or less are ignored, values above 1000 are taken as 1000.
@@ -120,7 +122,7 @@ public:
     // Undoable cell input (the editor's commit goes through here).
     void putCellValue(int col, int row, const QString &text);
     // Several cell inputs as one undo step, an empty row inserted at insertAt first (-1: none);
-    // `after` runs after the step and after each undo and redo of it.
+    // `after` runs once after the inputs, and what it changes is undone and redone with them.
     void putCellValues(const std::vector<CellEdit> &edits, int insertAt, std::function<void()> after);
     // Clears the texts of every selected range.
     void clearSelectionContents();

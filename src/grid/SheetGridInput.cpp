@@ -235,6 +235,9 @@ void SheetGrid::moveRowsBlock(int top, int bottom, int target)
     m_sheet->setCurrent(col, newTop);
     m_sheet->setSelection({{m_sheet->fixedCols(), newTop, m_sheet->colCount() - 1, newTop + n - 1}});
     m_sheet->endUpdate();
+    // Inputs recorded before the move would be put back into rows that now hold others.
+    m_history.clear();
+    m_sheet->reportRowsRewritten(std::min(top, newTop), std::max(bottom, newTop + n - 1));
     Q_EMIT currentCellChanged(currentCol(), currentRow());
     Q_EMIT rowsMoved(top, n, newTop);
 }

@@ -23,10 +23,12 @@ using namespace calvex;
 
 namespace {
 
-// Records every report of the sheet's value-change rule.
+// Records every report of the sheet's value-change rule, and the rows said to be rewritten.
 struct Reports : CellValueObserver {
     QList<QPoint> cells;
+    QList<QPair<int, int>> rewritten;
     void cellValueChanged(int col, int row) override { cells << QPoint(col, row); }
+    void rowsRewritten(int top, int bottom) override { rewritten << qMakePair(top, bottom); }
 };
 
 // An owner that answers the grid's questions as a test sets it up and records what was asked.
@@ -98,6 +100,7 @@ private Q_SLOTS:
         sheet->setValueObserver(&reports);
         handler = Handler();
         reports.cells.clear();
+        reports.rewritten.clear();
         grid = std::make_unique<SheetGrid>();
         grid->setEventHandler(&handler);
         grid->setSheet(sheet.get());
@@ -328,8 +331,11 @@ private Q_SLOTS:
             QVERIFY(sheet->text(2, i).isEmpty());
         grid->redo();
         QCOMPARE(sheet->text(2, 3), QStringLiteral("v3"));
-        // Undone texts are reported like any change, so formulas are evaluated again.
-        QVERIFY(reports.cells.count(QPoint(2, 7)) >= 2);
+        // Undo and redo put texts back without the value-change rule; the owner hears which rows.
+        QCOMPARE(reports.cells.count(QPoint(2, 7)), 1);
+        QCOMPARE(reports.rewritten.size(), 6);
+        QCOMPARE(reports.rewritten.first(), qMakePair(7, 7));
+        QCOMPARE(reports.rewritten.last(), qMakePair(3, 3));
     }
 
     void pasteGrowsTheSheetAndUndoesAsOne()

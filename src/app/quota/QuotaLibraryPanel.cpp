@@ -399,8 +399,8 @@ void QuotaLibraryPanel::TreeViewDeExpanding(QTreeWidgetItem *item)
     tv->setUpdatesEnabled(true);
 }
 
-// An application goes into the sheet's history as one undo step; the row is evaluated again after
-// each undo and redo, so its 合价 always matches the price it shows.
+// An application goes into the sheet's history as one undo step, the row's evaluation included: undo
+// takes the 合价 back with the price, and redo brings both again.
 QuotaApply::StepWriter QuotaLibraryPanel::stepWriter() const
 {
     SheetGrid *grid = m_child->EGrid;

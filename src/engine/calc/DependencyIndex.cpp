@@ -209,6 +209,20 @@ bool DependencyIndex::unchangedSince(int first, int last, quint64 since) const
     return newest <= since;
 }
 
+int DependencyIndex::lastRowChangedSince(quint64 since) const
+{
+    const int last = m_sheet.rowCount() - 1;
+    if (since < m_resetAt)
+        return last;
+    if (m_leaves == 0 || m_stamps[1] <= since)
+        return -1;
+    // Down the tree of maxima, always into the right half when it holds a newer stamp.
+    size_t i = 1;
+    while (i < m_leaves)
+        i = m_stamps[2 * i + 1] > since ? 2 * i + 1 : 2 * i;
+    return std::min(int(i - m_leaves), last);
+}
+
 void DependencyIndex::rememberSummary(int row, int stop, const QString &format)
 {
     m_summaries.insert(row, {m_clock, stop, format});

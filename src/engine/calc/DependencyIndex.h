@@ -41,12 +41,17 @@ public:
     // Rows (not fixed) above `row` whose formula contains SUB, SUN or SUJ, ascending.
     std::vector<int> summaryRowsAbove(int row);
 
-    // Summary rows (SUB, SUN) as last evaluated: what they showed depended on the rows from the
-    // summary row to the row that ended its block (INT_MAX: the end of the sheet) and on the
-    // quantity format. A summary stays current while none of those rows' texts changed; rows
+    // Summary rows (SUB, SUN, and SUJ rows that hold nothing else) as last evaluated: what they
+    // showed depended on the rows from the summary row to the row that ended its block (INT_MAX:
+    // the end of the sheet) and on the quantity format. A summary stays current while none of those rows' texts changed; rows
     // inserted or removed inside its block end it, rows inserted or removed elsewhere move it.
     void rememberSummary(int row, int stop, const QString &format);
     bool summaryCurrent(int row, const QString &format) const;
+
+    // The change clock, and the last row (by number) whose texts changed after the clock stood at
+    // `since` (the sheet's last row after a wholesale change); -1 when none did.
+    quint64 clock() const { return m_clock; }
+    int lastRowChangedSince(quint64 since) const;
 
     // Distinct segments of the formulas as last indexed (what the formula index holds).
     size_t segmentCount() const { return m_segmentIds.size(); }

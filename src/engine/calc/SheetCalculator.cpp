@@ -99,7 +99,12 @@ void SheetCalculator::EvaluateRow(int row, bool cascade)
         int &n;
         ~Leave() { --n; }
     } leave{m_nesting};
+    const quint64 mark = m_index.clock();
     evaluate(row, cascade);
+    // Whatever became of the row (a quantity, an error, nothing, a summary row itself), the subtotals
+    // whose blocks hold it or a dependent row that changed with it follow.
+    if (cascade)
+        settleSummaries(std::max(row, m_index.lastRowChangedSince(mark)), row);
 }
 
 void SheetCalculator::evaluate(int row, bool cascade)
@@ -168,8 +173,11 @@ void SheetCalculator::evaluate(int row, bool cascade)
         static const NumberFormat kMoney(QStringLiteral("0.00"));
         s.setText(Col::TotalPrice, row, kMoney.format(number(quantity) * number(price)));
     }
+    // A row that is nothing but a SUJ shows what its block holds now (before dependents change it).
+    if (text == QLatin1StringView("SUJ"))
+        m_index.rememberSummary(row, m_summaryStop, m_doc.quantityFormat);
     if (!batch && settings.realTimeCalc == 1 && cascade)
-        RecalcDependents(row);
+        recalcUsers(row);
     m_doc.modified = 1;
 }
 
@@ -243,11 +251,14 @@ QString SheetCalculator::ExpandFunctions(const QString &input, int row)
         // SUJ: the detail rows without an item name directly below (rows marked "&" are skipped).
         if (w.contains(QLatin1StringView("SUJ"))) {
             double total = 0;
+            m_summaryStop = INT_MAX;
             for (int r = row + 1; r <= last; ++r) {
                 if (RowKinds::isCodeStop(s, r))
                     continue;
-                if (!s.text(Col::Name, r).isEmpty())
+                if (!s.text(Col::Name, r).isEmpty()) {
+                    m_summaryStop = r;
                     break;
+                }
                 total = double(total + number(s.text(Col::Quantity, r)));
             }
             w.replace(QLatin1StringView("SUJ"), formatQuantity(total));
@@ -464,16 +475,36 @@ bool SheetCalculator::summaryCurrent(int row) const
 
 void SheetCalculator::RecalcDependents(int row)
 {
-    Sheet &s = m_doc.sheet();
-    for (const Dependent &d : dependentsOf(row)) {
-        if (!d.summary) {
+    const quint64 mark = m_index.clock();
+    recalcUsers(row);
+    settle(std::max(row, m_index.lastRowChangedSince(mark)), row);
+}
+
+void SheetCalculator::recalcUsers(int row)
+{
+    for (const Dependent &d : dependentsOf(row))
+        if (!d.summary)
             EvaluateRow(d.row, false);
-            continue;
-        }
-        if (summaryCurrent(d.row))
+}
+
+void SheetCalculator::settleSummaries(int lowest, int except)
+{
+    if (m_doc.batchRecalc != 0 || m_inPass || m_doc.settings().realTimeCalc != 1)
+        return;
+    settle(lowest, except);
+}
+
+// Nearest first: a subtotal then reads the subtotals inside its block as they now stand (a SUJ row
+// in a SUB block, one SUJ below another), and its own change reaches the subtotals above it in turn.
+void SheetCalculator::settle(int lowest, int except)
+{
+    Sheet &s = m_doc.sheet();
+    const std::vector<int> rows = m_index.summaryRowsAbove(lowest + 1);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        if (*it == except || summaryCurrent(*it))
             continue; // its block is as it was: it would write what it shows
         s.beginUpdate();
-        EvaluateRow(d.row, false);
+        EvaluateRow(*it, false);
         s.endUpdate();
     }
 }

@@ -38,16 +38,21 @@ public:
 
     // RowEvaluator
     void evaluateRow(int row, bool cascade) override { EvaluateRow(row, cascade); }
+    // Re-evaluates, nearest first, the SUB, SUN and SUJ rows (but `except`) up to row `lowest` whose
+    // blocks changed since they were last evaluated; with RealTimeCalc 1, outside whole-sheet passes.
+    void settleSummaries(int lowest, int except) override;
 
     // Evaluates one row: normalises and writes back its formula, expands, evaluates, writes the
     // quantity (QuantityFormat, Amount colour) and the total price; with cascade (and RealTimeCalc 1,
-    // outside a pass) re-evaluates the dependent rows. Sets Modified.
+    // outside a pass) re-evaluates the dependent rows, then the subtotal rows above whose blocks
+    // changed, whatever the row's own result was. Sets Modified.
     void EvaluateRow(int row, bool cascade);
     // The expression with every SUB, SUN, SUJ, SUMU, SUMD, SUMJA, SUMJ and SUM replaced; empty when the
     // row has become a 部位汇总 or 名称汇总 row. Throws ExpandError for a summation without argument.
     QString ExpandFunctions(const QString &text, int row);
     // Re-evaluates (without cascade) the rows whose formula uses the row's variable or sums over it,
-    // and the SUB, SUN and SUJ rows above it.
+    // then, nearest first, the SUB, SUN and SUJ rows above it and above those rows whose blocks
+    // changed.
     void RecalcDependents(int row);
     // The evaluations RecalcDependents makes, in order: a row whose formula uses the row's variable,
     // and (again, with grid updates suspended) a summary row above it.
@@ -57,8 +62,8 @@ public:
         bool operator==(const Dependent &) const = default;
     };
     std::vector<Dependent> dependentsOf(int row);
-    // Whether the row is a SUB or SUN row whose block has not changed since it was evaluated, so
-    // that evaluating it again would write what it shows (RecalcDependents skips it).
+    // Whether the row is a SUB, SUN or plain SUJ row whose block has not changed since it was
+    // evaluated, so that evaluating it again would write what it shows (RecalcDependents skips it).
     bool summaryCurrent(int row) const;
     // Whole-sheet passes with status text, progress and BatchRecalc; the optimised one evaluates only
     // rows with summation functions and rows without a quantity.
@@ -84,6 +89,8 @@ private:
     };
 
     void evaluate(int row, bool cascade);
+    void recalcUsers(int row);
+    void settle(int lowest, int except);
     void pass(bool optimised);
     void beginSession();
     void setQuantity(int row, const QString &text);
@@ -111,7 +118,7 @@ private:
     NumberFormat m_quantityFormat;
     int m_nesting = 0;      // EvaluateRow calls in progress
     bool m_inPass = false;  // a whole-sheet pass is running
-    int m_summaryStop = 0; // set by summarise
+    int m_summaryStop = 0; // set by summarise and the SUJ expansion: the row that ended the block
     // Per session (one edit with its cascade, or one pass).
     QHash<quint64, quint32> m_colouredStyle;   // (own style, colour) -> style with that background
 };

@@ -30,8 +30,9 @@ struct Step {
     std::vector<CellText> cells;
 };
 
-// Performs a step and runs `settle` after it. The window performs it as one undoable command that
-// runs `settle` again after each undo and redo; the default writes the cells directly.
+// Performs a step and runs `settle` after it. The window performs it as one undoable command (undo
+// and redo put back every cell the step and its settling changed); the default writes the cells
+// directly.
 using StepWriter = std::function<void(const Step &step, const std::function<void()> &settle)>;
 
 // Double-click on a node. Returns the row that received the item, or -1 (not an item).

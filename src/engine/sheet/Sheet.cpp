@@ -226,6 +226,7 @@ void Sheet::setText(int col, int row, const QString &text)
     const Cell *existing = cell(col, row);
     if (existing ? existing->text == text : text.isEmpty())
         return;
+    noteChange(col, row);
     slot(col, row).text = text;
     textChanged(col, row);
     changed(CellRange::cell(col, row));
@@ -238,6 +239,7 @@ void Sheet::inputText(int col, int row, const QString &text)
         return;
     const Cell *existing = cell(col, row);
     if (!(existing ? existing->text == text : text.isEmpty())) {
+        noteChange(col, row);
         slot(col, row).text = text;
         textChanged(col, row);
         changed(CellRange::cell(col, row));
@@ -257,11 +259,24 @@ void Sheet::reportValueChange(int col, int row)
     m_observer->cellValueChanged(col, row);
 }
 
+void Sheet::reportRowsRewritten(int top, int bottom)
+{
+    if (!m_observer || m_updateCount > 0 || m_reporting || bottom < top)
+        return;
+    m_reporting = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{m_reporting};
+    m_observer->rowsRewritten(top, bottom);
+}
+
 void Sheet::clearCell(int col, int row)
 {
     if (!cell(col, row))
         return;
     const bool hadText = !text(col, row).isEmpty();
+    noteChange(col, row);
     m_rows[size_t(row)].cells[size_t(col)] = Cell();
     if (hadText)
         textChanged(col, row);
@@ -280,6 +295,7 @@ void Sheet::setCellStyleId(int col, int row, quint32 id)
 {
     if (!isValid(col, row) || cellStyleId(col, row) == id)
         return;
+    noteChange(col, row);
     slot(col, row).style = id;
     changed(CellRange::cell(col, row));
 }

@@ -8,6 +8,7 @@
 // Value-change rule: every change of a data cell's text (row and column beyond the fixed ones) is
 // reported to the one CellValueObserver, except while updates are suspended (beginUpdate/endUpdate)
 // and except changes made while a report is being handled (reports do not nest).
+#include "engine/sheet/CellChangeLog.h"
 #include "engine/sheet/CellStyle.h"
 #include "engine/sheet/PageLayout.h"
 #include "engine/sheet/StyleTable.h"
@@ -128,6 +129,9 @@ class CellValueObserver {
 public:
     virtual ~CellValueObserver() = default;
     virtual void cellValueChanged(int col, int row) = 0;
+    // Cells of rows top..bottom were put back or moved as a whole without value-change reports (undo
+    // and redo, rows inserted, removed or moved): whatever follows from those rows catches up.
+    virtual void rowsRewritten(int /*top*/, int /*bottom*/) {}
 };
 
 // Indexes kept beside the sheet (the variable table, the engine's index of formulas) follow its
@@ -292,6 +296,12 @@ public:
     // Observers
     void setValueObserver(CellValueObserver *observer) { m_observer = observer; }
     CellValueObserver *valueObserver() const { return m_observer; }
+    // Tells the value observer that rows were rewritten as a whole (see CellValueObserver), unless
+    // updates are suspended or a report is being handled.
+    void reportRowsRewritten(int top, int bottom);
+    // While a log is attached, every cell is noted in it before its text or own style changes.
+    void setChangeLog(CellChangeLog *log) { m_changeLog = log; }
+    CellChangeLog *changeLog() const { return m_changeLog; }
     void addListener(SheetListener *listener);
     void removeListener(SheetListener *listener);
     void addTextWatcher(SheetTextWatcher *watcher);
@@ -299,6 +309,11 @@ public:
 
 private:
     Cell &slot(int col, int row); // cellRef without telling the watchers
+    void noteChange(int col, int row)
+    {
+        if (m_changeLog)
+            m_changeLog->noteBefore(col, row, cell(col, row));
+    }
     void textChanged(int col, int row)
     {
         for (SheetTextWatcher *w : m_textWatchers)
@@ -347,6 +362,7 @@ private:
     int m_curCol = 1, m_curRow = 1;
     QList<CellRange> m_selection;
     CellValueObserver *m_observer = nullptr;
+    CellChangeLog *m_changeLog = nullptr;
     std::vector<SheetListener *> m_listeners;
     std::vector<SheetTextWatcher *> m_textWatchers;
 };

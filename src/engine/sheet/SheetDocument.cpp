@@ -6,6 +6,8 @@
 #include "engine/sheet/RowKinds.h"
 #include "engine/sheet/SheetHost.h"
 
+#include <algorithm>
+
 namespace calvex {
 
 namespace {
@@ -38,6 +40,20 @@ constexpr int kNewSheetRows = 51;
 constexpr int kFixedRowHeight = 20;
 constexpr int kGrowthMargin = 40; // grow when this many rows or fewer remain
 constexpr int kGrowthRows = 30;
+
+// The columns whose cells the SUB, SUN and SUJ rows read.
+bool readBySummaries(int col)
+{
+    switch (col) {
+    case Col::Code:
+    case Col::Name:
+    case Col::Part:
+    case Col::Formula:
+    case Col::Quantity:
+    case Col::Unit: return true;
+    default: return false;
+    }
+}
 
 bool digitsOnly(const QString &text)
 {
@@ -111,6 +127,8 @@ void SheetDocument::BuildVariableTable()
 
 void SheetDocument::textChanged(int col, int row)
 {
+    if (readBySummaries(col))
+        m_lastSummaryInputRow = std::max(m_lastSummaryInputRow, row);
     if ((col != Col::Variable && col != Col::Quantity) || m_variablesStale)
         return;
     // A whole pass writes every quantity: past one entry per row a scan is as cheap.
@@ -160,6 +178,24 @@ QString SheetDocument::defaultColumnTitle(int col)
 }
 
 void SheetDocument::cellValueChanged(int col, int row)
+{
+    // The reported change itself comes first; the rules may change more.
+    m_lastSummaryInputRow = readBySummaries(col) ? row : -1;
+    rules(col, row);
+    // A formula's evaluation brings its subtotals along itself. Otherwise a subtotal row typed over
+    // is one of them: what it shows is made from its block, not typed.
+    if (col != Col::Formula && m_evaluator && m_lastSummaryInputRow >= 0)
+        m_evaluator->settleSummaries(m_lastSummaryInputRow, -1);
+}
+
+void SheetDocument::rowsRewritten(int /*top*/, int bottom)
+{
+    modified = 1;
+    if (m_evaluator)
+        m_evaluator->settleSummaries(bottom, -1);
+}
+
+void SheetDocument::rules(int col, int row)
 {
     Sheet &s = m_sheet;
     // 1. Keep empty rows below the one being edited.

@@ -4,8 +4,10 @@
 //
 // The rules run for every reported cell change (see Sheet): grow the sheet when few rows remain,
 // check variable names in column 4, hand a changed formula (column 5) to the row evaluator, fill units
-// by item name (column 7), mark the document modified. The evaluation itself belongs to the
-// calculation engine, which attaches itself as the RowEvaluator.
+// by item name (column 7), mark the document modified. A change of any other cell that subtotals
+// read (the code's "&", the item name, the part, the unit) brings the subtotal rows above it up to
+// date as a formula edit does; so do rows put back by undo and redo or inserted, removed and moved.
+// The evaluation itself belongs to the calculation engine, which attaches itself as the RowEvaluator.
 #include "engine/sheet/Sheet.h"
 #include "engine/sheet/VariableTable.h"
 
@@ -23,6 +25,9 @@ class RowEvaluator {
 public:
     virtual ~RowEvaluator() = default;
     virtual void evaluateRow(int row, bool cascade) = 0;
+    // Cells that summary rows read (定额编号, 项目名称, 部位, 计算公式, 数量, 单位) changed in rows up to
+    // `lowest`: the summary rows whose blocks hold such a row are evaluated again (not `except`).
+    virtual void settleSummaries(int /*lowest*/, int /*except*/) {}
 };
 
 // Modified (1 = unsaved changes): read and assigned as a plain number, and it tells its owner when
@@ -83,8 +88,11 @@ public:
 
     // The value-changed handler of the sheet (EGridCellValueChanged2).
     void cellValueChanged(int col, int row) override;
+    // Rows rewritten without reports (undo, redo, row structure): Modified, and the subtotals above.
+    void rowsRewritten(int top, int bottom) override;
 
 private:
+    void rules(int col, int row);
     void fillUnits(int row);
     // SheetTextWatcher: remembers the rows whose variable or quantity changed.
     void textChanged(int col, int row) override;
@@ -99,6 +107,7 @@ private:
     const Settings *m_settings = nullptr;
     RowEvaluator *m_evaluator = nullptr;
     std::vector<int> m_variableRowsChanged; // rows to update in the variable table
+    int m_lastSummaryInputRow = -1;         // lowest row whose subtotal-read cells changed in a report
     bool m_variablesStale = true;           // the table must be built from a whole scan
 };
 

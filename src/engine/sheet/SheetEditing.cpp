@@ -135,6 +135,7 @@ void duplicateSelectedRows(Sheet &sheet)
                 sheet.cellRef(c, bottom + 1 + i) = *cell;
     for (int i = 0; i < n; ++i)
         sheet.setRowHeight(bottom + 1 + i, sheet.rowHeight(top + i));
+    sheet.reportRowsRewritten(bottom + 1, bottom + n);
 }
 
 int deleteBlankRows(Sheet &sheet)

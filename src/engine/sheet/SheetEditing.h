@@ -48,7 +48,8 @@ int insertSummaryRow(SheetDocument &doc, const QString &keyword);
 // The answer of "新增多行": trimmed integer, not a number = 0, at most 1000.
 int rowCountFromAnswer(const QString &answer);
 void appendRows(Sheet &sheet, int count);
-// MenCopyPauseRow: the selected rows are copied into as many new rows below the selection.
+// MenCopyPauseRow: the selected rows are copied into as many new rows below the selection (the
+// sheet's observer hears of them as rows rewritten).
 void duplicateSelectedRows(Sheet &sheet);
 // Rows without any cell content are deleted, from the last up to row 1. Returns how many.
 int deleteBlankRows(Sheet &sheet);

@@ -15,6 +15,7 @@
 #include "engine/config/Settings.h"
 #include "engine/gridfile/TZcGridFile.h"
 #include "engine/quota/QuotaApply.h"
+#include "engine/reports/SummaryReports.h"
 #include "engine/sheet/RowKinds.h"
 #include "grid/SheetGrid.h"
 #include "support/MainWindowFixture.h"
@@ -334,6 +335,35 @@ private Q_SLOTS:
         QCOMPARE(grid()->editorLineEdit()->selectedText(), code);
         QCOMPARE(sheet().text(Col::Code, 1), QString());
         QCOMPARE(sheet().text(Col::Name, 1), QString());
+    }
+
+    // A code typed and Enter, then Ctrl+Z: the row is as it was, no 合价 left behind for the direct
+    // cost bill; Ctrl+Y brings the whole application back.
+    void codeLookupUndoneLeavesNoMoney()
+    {
+        grid()->setCurrentCell(Col::Formula, 1);
+        grid()->putCellValue(Col::Formula, 1, QStringLiteral("2*3"));
+        grid()->setCurrentCell(Col::Code, 1);
+        QVERIFY(grid()->openEditor());
+        grid()->editorLineEdit()->setText(QStringLiteral("1-2"));
+        QTest::keyClick(grid()->editorLineEdit(), Qt::Key_Return);
+        QCOMPARE(rowTexts(1), (QStringList{"1-2", "填土方", "m3", "8", "2*3"}));
+        QCOMPARE(sheet().text(Col::TotalPrice, 1), QStringLiteral("48.00"));
+        auto money = [this] {
+            const Sheet report = SummaryReports::directCost(sheet()).report;
+            return report.text(6, report.rowCount() - 1); // 合   计
+        };
+        QCOMPARE(money(), QStringLiteral("48.00"));
+
+        grid()->setFocus();
+        QTest::keyClick(grid(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(rowTexts(1), (QStringList{"", "", "", "", "2*3"}));
+        QCOMPARE(sheet().text(Col::TotalPrice, 1), QString());
+        QCOMPARE(sheet().text(Col::Quantity, 1), QStringLiteral("6"));
+        QCOMPARE(money(), QStringLiteral("0.00"));
+        QTest::keyClick(grid(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(rowTexts(1), (QStringList{"1-2", "填土方", "m3", "8", "2*3"}));
+        QCOMPARE(sheet().text(Col::TotalPrice, 1), QStringLiteral("48.00"));
     }
 
     // With a real message box on screen the editor keeps its text for the correction.

@@ -1,6 +1,7 @@
 // The indexed look-ups of the calculation engine against straightforward scans of the rows, on random
 // drafts under random edits: the variable table, SUM(X), the rows an edit re-evaluates, the
-// evaluator's name lookup, and the summary rows that an edit leaves alone as current.
+// evaluator's name lookup, and the summary rows (SUB, SUN, plain SUJ) that an edit leaves alone as
+// current.
 #include "support/TestRegistry.h"
 
 #include "CalcFixture.h"
@@ -115,7 +116,7 @@ void randomEdit(CalcFixture &f, QRandomGenerator &rng)
     Sheet &s = f.s;
     const int rows = s.rowCount();
     const int row = 1 + int(rng.bounded(rows - 1));
-    switch (rng.bounded(12)) {
+    switch (rng.bounded(14)) {
     case 0:
     case 1:
     case 2: f.type(row, Col::Formula, randomFormula(rng)); break;
@@ -137,6 +138,13 @@ void randomEdit(CalcFixture &f, QRandomGenerator &rng)
         else
             s.clearCell(Col::Formula, row);
         break;
+    case 11:
+    case 12: {
+        // What subtotals read beside the formula and the quantity: parts, names, "&", units.
+        static const int cols[] = {Col::Code, Col::Name, Col::Part, Col::Unit};
+        f.type(row, cols[rng.bounded(4)], pick(rng, {"", "一层", "A", "a", "&", " & ", "墙", "m2"}));
+        break;
+    }
     default:
         if (rng.bounded(4) == 0)
             f.calc.FullRecalc();
