@@ -17,6 +17,7 @@
 #include "app/calc/TFrmCustomFun.h"
 #include "app/calculators/TFrmTSf.h"
 #include "app/drafting/TFrmDoor.h"
+#include "app/quota/TFrmDekMake.h"
 #include "app/reports/TFrmCompare.h"
 #include "app/reports/TFrmProjectSum.h"
 #include "app/reports/TFrmSysFun.h"
@@ -50,6 +51,7 @@
 #include "app/shell/MnemonicMenu.h"
 #include "app/shell/RecoveryController.h"
 #include "engine/calc/SheetCalculator.h"
+#include "engine/config/IniFile.h"
 #include "engine/config/ProgramFolder.h"
 #include "engine/config/RecentFiles.h"
 #include "engine/config/Settings.h"
@@ -393,6 +395,15 @@ void TFrmMain::createMenus()
     bind(QStringLiteral("MenCustomFun"), [this] { TFrmCustomFun::execute(this); });
     bind(QStringLiteral("MenSysFun"), [this] { TFrmSysFun::showFor(this, documentLink()); });
     bind(QStringLiteral("MenUpdate"), [this] { TFrmUpdate::execute(this); });
+    bind(QStringLiteral("MenDekMake"), [this] {
+        TFrmDekMake::execute(this, [this](const QString &path) {
+            // The saved library becomes the default and loads at once into the open windows' panels.
+            IniFile(configFilePath()).writeString(systemSectionWrite(), QStringLiteral("DEK"), path);
+            Settings::running().dek = path;
+            for (TFrmChild *child : documentWindows())
+                child->Quota->reloadLibrary(path);
+        });
+    });
     bind(QStringLiteral("MenShort"), [this] { MenShortClick(); });
     bind(QStringLiteral("MenStayOnTop"), [this] { MenStayOnTopClick(); });
     bind(QStringLiteral("MenHorizontal"), [this] { MenHorizontalClick(); });

@@ -36,6 +36,7 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <memory>
 
@@ -308,8 +309,19 @@ private Q_SLOTS:
         if (!withDocument) {
             main->MenItemTools->popup(main->mapToGlobal(QPoint(10, 30)));
             QVERIFY(QTest::qWaitForWindowExposed(main->MenItemTools));
+            // It opens its window (modal: closed again here once it shows).
+            QString opened;
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                if (QWidget *w = QApplication::activeModalWidget()) {
+                    opened = w->objectName();
+                    w->close();
+                }
+            });
+            closer.start(20);
             QTest::keyClick(main->MenItemTools, 'd');
-            QTRY_COMPARE(script.texts, QStringList{TFrmMain::notAvailableText()});
+            QTRY_COMPARE(opened, QStringLiteral("FrmDekMake"));
+            QVERIFY(script.texts.isEmpty());
         }
     }
 
@@ -361,18 +373,29 @@ private Q_SLOTS:
         dialog->close();
     }
 
-    void commandsNotBuiltSaySo_data()
+    // The tool commands that used to say "此功能在本版本中不可用。" open their windows.
+    void toolCommandsOpenTheirWindows_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *name : {"MenDekMake"})
-            QTest::newRow(name) << QString::fromLatin1(name);
+        QTest::addColumn<QString>("window");
+        QTest::newRow("MenGjGcl") << "MenGjGcl" << "FrmGjGcl";
+        QTest::newRow("MenDoor") << "MenDoor" << "FrmDoor";
+        QTest::newRow("MenHeat") << "MenHeat" << "FrmHeat";
+        QTest::newRow("MenSysFun") << "MenSysFun" << "FrmSysFun";
     }
-    void commandsNotBuiltSaySo()
+    void toolCommandsOpenTheirWindows()
     {
         QFETCH(QString, name);
-        main->NewDocument(); // some are document commands
+        QFETCH(QString, window);
+        main->NewDocument(); // they are document commands
         main->action(name)->trigger();
-        QCOMPARE(script.texts, QStringList{TFrmMain::notAvailableText()});
+        QVERIFY(script.texts.isEmpty());
+        QWidget *opened = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == window && w->isVisible())
+                opened = w;
+        QVERIFY(opened);
+        opened->close();
     }
 
     void exitAsksOnlyWithoutDocuments()
