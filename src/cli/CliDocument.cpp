@@ -49,8 +49,7 @@ bool CliDocument::saveAs(const QString &path)
 {
     TZcGridFile file(doc.sheet());
     if (!file.SaveToFile(path, true)) {
-        printMessage(io, DocumentFiles::saveFailedMessage());
-        io.err << file.errorString() << '\n';
+        printMessage(io, DocumentFiles::saveFailedMessage(DocumentFiles::saveFailedCause(file)));
         return false;
     }
     doc.modified = 0;

@@ -1,6 +1,7 @@
 // calvex-cli new OUT.Fac: a new sheet from the new-sheet template, saved.
 #include "cli/CliCommand.h"
 #include "engine/gridfile/TZcGridFile.h"
+#include "engine/sheet/DocumentFiles.h"
 #include "engine/sheet/SheetDocument.h"
 
 namespace calvex::cli {
@@ -17,8 +18,7 @@ int runNew(const QStringList &args, Io &io)
     doc.applyNewSheetTemplate();
     TZcGridFile file(doc.sheet());
     if (!file.SaveToFile(a.positional().first(), true)) {
-        printMessage(io, QStringLiteral("对不起，保存文件突发异常，请重新再点击保存?异常代码：10001"));
-        io.err << file.errorString() << '\n';
+        printMessage(io, DocumentFiles::saveFailedMessage(DocumentFiles::saveFailedCause(file)));
         return Failed;
     }
     return Done;

@@ -1,6 +1,7 @@
 #include "grid/GridPrinter.h"
 
 #include "engine/util/FileErrorText.h"
+#include "engine/util/FileReplacer.h"
 #include "engine/util/NumberText.h"
 #include "engine/util/Units.h"
 #include "grid/FontSubstitutes.h"
@@ -17,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextLayout>
@@ -520,9 +522,14 @@ void GridPrinter::layoutBand(Layout &l, const QList<GridPageItem> &items, double
 
 std::unique_ptr<GridPrinter::Layout> GridPrinter::layout(QPrinter &printer) const
 {
+    return layout(printer, printer.resolution());
+}
+
+std::unique_ptr<GridPrinter::Layout> GridPrinter::layout(QPagedPaintDevice &printer, int dpi) const
+{
     auto l = std::make_unique<Layout>();
     const GridPrintSettings &g = m_settings;
-    l->dpi = printer.resolution();
+    l->dpi = dpi;
     const QRect full = printer.pageLayout().fullRectPixels(l->dpi);
     l->paperW = full.width();
     l->paperH = full.height();
@@ -965,48 +972,55 @@ void GridPrinter::paintPage(QPainter &p, const Layout &l, int page) const
 bool GridPrinter::render(QPrinter &printer) const
 {
     const auto l = layout(printer);
-    QPainter p;
-    if (!p.begin(&printer))
-        return false;
     const int pages = int(l->pages.size());
     int from = 1, to = pages;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         from = std::max(1, printer.fromPage());
         to = printer.toPage() > 0 ? std::min(pages, printer.toPage()) : pages;
     }
+    return paintPages(printer, *l, from, to);
+}
+
+bool GridPrinter::paintPages(QPagedPaintDevice &device, const Layout &l, int from, int to) const
+{
+    QPainter p;
+    if (!p.begin(&device))
+        return false;
     bool first = true;
     for (int page = from; page <= to; ++page) {
-        if (!first)
-            printer.newPage();
+        if (!first && !device.newPage()) {
+            p.end();
+            return false;
+        }
         first = false;
-        paintPage(p, *l, page - 1);
+        paintPage(p, l, page - 1);
     }
     return p.end();
 }
 
 bool GridPrinter::exportPdf(const QString &path, QString *error) const
 {
-    // The file is tried first, so that a folder without permission gives its reason and the
-    // painter never starts on a device it cannot open.
-    {
-        QFile probe(path);
-        const bool existed = probe.exists();
-        if (QFileInfo(path).isDir() || !probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            if (error)
-                *error = FileErrorText::writeFailed(path, &probe);
-            return false;
-        }
-        probe.close();
-        if (!existed)
-            probe.remove();
+    // The PDF goes into a file that replaces the target only once it is complete and on the disk: a
+    // full disk or any other failure leaves what was there and says why.
+    FileReplacer file(path);
+    bool painted = false;
+    if (file.open()) {
+        QPdfWriter writer(file.device());
+        writer.setResolution(kPdfResolution);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                         m_settings.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                         QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        writer.setTitle(m_settings.documentName);
+        const auto l = layout(writer, writer.resolution());
+        painted = paintPages(writer, *l, 1, int(l->pages.size()));
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    setupPrinter(printer);
-    if (!render(printer)) {
+    if (painted)
+        file.commit();
+    else
+        file.cancel();
+    if (!painted || !file.result().ok()) {
         if (error)
-            *error = FileErrorText::writeFailed(path);
+            *error = FileErrorText::writeFailed(path, file.result());
         return false;
     }
     return true;

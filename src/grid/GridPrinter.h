@@ -27,6 +27,7 @@
 
 class QFontMetricsF;
 class QPaintDevice;
+class QPagedPaintDevice;
 class QPrinter;
 class QPainter;
 class QTextLayout;
@@ -114,7 +115,8 @@ public:
     // The placeholders of a header or footer text filled in.
     QString fillPlaceholders(const QString &text, int page, int pages) const;
 
-    // Writes the report into a PDF file.
+    // Writes the report into a PDF file, replacing it only by a complete one; false with the message
+    // (its cause included) when it could not be written.
     bool exportPdf(const QString &path, QString *error = nullptr) const;
 
     // The commands behind the preview's page-setup and print buttons; a button without one is hidden.
@@ -160,6 +162,12 @@ public:
 
 private:
     std::unique_ptr<Layout> layout(QPrinter &printer) const;
+    std::unique_ptr<Layout> layout(QPagedPaintDevice &device, int dpi) const;
+    // Paints pages from..to (from 1) of a laid-out report; false when painting could not start or a
+    // page or the end of painting failed.
+    bool paintPages(QPagedPaintDevice &device, const Layout &l, int from, int to) const;
+    // The PDF export's resolution (as a high-resolution printer's).
+    static constexpr int kPdfResolution = 1200;
     static CellFit fitCell(const QString &text, PrintFont &font, qreal avail, QPaintDevice *device,
                            std::unique_ptr<QTextLayout> &tl);
     PrintFont &styleFont(const Layout &l, const CellStyle &style, QPaintDevice *device) const;

@@ -5,11 +5,11 @@
 #include "engine/config/FeedbackForm.h"
 #include "engine/config/ProgramFolder.h"
 #include "engine/util/FileErrorText.h"
+#include "engine/util/FileReplacer.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QSaveFile>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -154,9 +154,8 @@ void TFrmAdvice::BtnSaveTextClick()
     QString text = messageText();
     text.replace(u'\n', QLatin1String("\r\n"));
     const QByteArray bytes = "\xEF\xBB\xBF" + text.toUtf8();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        MessageBoxes::information(this, FileErrorText::writeFailed(path, &file));
+    if (const WriteResult written = FileReplacer::replace(path, bytes); !written.ok()) {
+        MessageBoxes::information(this, FileErrorText::writeFailed(path, written));
         return;
     }
     MessageBoxes::information(this, QStringLiteral("意见已保存到：%1").arg(QDir::toNativeSeparators(path)));

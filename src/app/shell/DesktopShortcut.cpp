@@ -1,11 +1,11 @@
 #include "app/shell/DesktopShortcut.h"
 
 #include "app/shell/AppIcons.h"
+#include "engine/util/FileReplacer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace calvex {
@@ -63,11 +63,7 @@ QString CreateDesktopShortcut(const QString &exePath, const QString &name)
         entry += QStringLiteral("Icon=") + escaped(icon) + QLatin1Char('\n');
     entry += QStringLiteral("Terminal=false\n");
 
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return QString();
-    f.write(entry.toUtf8());
-    if (!f.commit())
+    if (!FileReplacer::replace(path, entry.toUtf8()).ok())
         return QString();
     QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser);
     return path;

@@ -1,13 +1,13 @@
 #include "app/shell/FileAssociation.h"
 
 #include "app/shell/AppIcons.h"
+#include "engine/util/FileReplacer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -174,11 +174,7 @@ bool writeText(const QString &path, const QString &text)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(text.toUtf8());
-    return f.commit();
+    return FileReplacer::replace(path, text.toUtf8()).ok();
 }
 
 QString xmlEscape(const QString &s)

@@ -1,7 +1,8 @@
 #include "engine/config/IniFile.h"
 
+#include "engine/util/FileReplacer.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -271,12 +272,7 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
     }
     content.finalNewline = true;
 
-    QSaveFile file(m_path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(content.join());
-    return file.commit();
+    return FileReplacer::replace(m_path, content.join()).ok();
 }
 
 bool IniFile::writeInteger(const QString &section, const QString &key, int value)

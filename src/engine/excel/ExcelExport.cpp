@@ -8,10 +8,10 @@
 #include "engine/sheet/SheetDocument.h"
 #include "engine/sheet/SheetHost.h"
 #include "engine/util/FileErrorText.h"
+#include "engine/util/FileReplacer.h"
 
 #include <QBuffer>
 #include <QHash>
-#include <QSaveFile>
 #include <algorithm>
 #include <memory>
 
@@ -131,13 +131,11 @@ bool ExcelExport::write(const Sheet &printGrid, int lastRow, const PageInfo &pag
 {
     if (!isCsv(path))
         return WorkbookFile::write(content(printGrid, page), path, error);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !writeCsv(printGrid, lastRow, &file) || !file.commit()) {
-        if (error)
-            *error = FileErrorText::writeFailed(path, &file);
-        return false;
-    }
-    return true;
+    const WriteResult written =
+        FileReplacer::replace(path, [&](QIODevice &out) { return writeCsv(printGrid, lastRow, &out); });
+    if (!written.ok() && error)
+        *error = FileErrorText::writeFailed(path, written);
+    return written.ok();
 }
 
 bool ExcelExport::run(SheetDocument &doc, const PageInfo &page, const QString &path, QString *error)

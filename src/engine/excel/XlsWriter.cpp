@@ -2,10 +2,10 @@
 
 #include "engine/excel/BiffStream.h"
 #include "engine/util/FileErrorText.h"
+#include "engine/util/FileReplacer.h"
 #include "engine/util/Units.h"
 
 #include <QHash>
-#include <QSaveFile>
 #include <algorithm>
 #include <mutex>
 
@@ -297,13 +297,10 @@ bool XlsWriter::write(const WorksheetContent &content, const QString &path, QStr
     const QByteArray bytes = fileBytes(content, error);
     if (bytes.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = FileErrorText::writeFailed(path, &file);
-        return false;
-    }
-    return true;
+    const WriteResult written = FileReplacer::replace(path, bytes);
+    if (!written.ok() && error)
+        *error = FileErrorText::writeFailed(path, written);
+    return written.ok();
 }
 
 } // namespace calvex

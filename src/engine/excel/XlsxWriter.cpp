@@ -3,10 +3,10 @@
 #include "engine/excel/ZipArchive.h"
 #include "engine/excel/ZipWriter.h"
 #include "engine/util/FileErrorText.h"
+#include "engine/util/FileReplacer.h"
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cctype>
@@ -253,9 +253,8 @@ QString writeCells(lxw_worksheet *sheet, const std::vector<lxw_format *> &format
 
 bool saveBytes(const QByteArray &bytes, const QString &path, QString *error)
 {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        return failed(error, FileErrorText::writeFailed(path, &out));
+    if (const WriteResult written = FileReplacer::replace(path, bytes); !written.ok())
+        return failed(error, FileErrorText::writeFailed(path, written));
     return true;
 }
 
@@ -774,10 +773,16 @@ bool XlsxWriter::write(const WorksheetContent &content, const QString &path, QSt
 
     const QString sheetName = QStringLiteral("xl/worksheets/sheet1.xml");
     const QString stringsName = QStringLiteral("xl/sharedStrings.xml");
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(FileErrorText::writeFailed(path, &out));
-    ZipWriter zip(&out);
+    // The parts go straight into the file that replaces the target; a failure of the disk on the way
+    // is told by its cause, a failure to make the content by the general message.
+    FileReplacer out(path);
+    auto writeFailed = [&] {
+        out.cancel();
+        return fail(FileErrorText::writeFailed(path, out.result()));
+    };
+    if (!out.open())
+        return fail(FileErrorText::writeFailed(path, out.result()));
+    ZipWriter zip(out.device());
     std::optional<SheetDataWriter> data;
     for (const QString &name : parts.names()) {
         QByteArray bytes;
@@ -800,18 +805,20 @@ bool XlsxWriter::write(const WorksheetContent &content, const QString &path, QSt
             data.emplace(content, xf, zip);
             if (!zip.begin(name.toUtf8()) || !zip.write(bytes.constData(), begin) || !data->write()
                 || !zip.write(bytes.constData() + end, bytes.size() - end) || !zip.end())
-                return fail(FileErrorText::writeFailed(path, &out));
+                return writeFailed();
         } else if (name == stringsName) {
             if (!data)
                 return fail(generalFailure()); // the strings are known only once the sheet is written
             if (!writeSharedStrings(zip, name.toUtf8(), data->strings()))
-                return fail(FileErrorText::writeFailed(path, &out));
+                return writeFailed();
         } else if (!zip.add(name.toUtf8(), bytes)) {
-            return fail(FileErrorText::writeFailed(path, &out));
+            return writeFailed();
         }
     }
-    if (!zip.finish() || !out.commit())
-        return fail(FileErrorText::writeFailed(path, &out));
+    if (!zip.finish())
+        return writeFailed();
+    if (!out.commit())
+        return fail(FileErrorText::writeFailed(path, out.result()));
     return true;
 }
 

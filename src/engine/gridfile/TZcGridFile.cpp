@@ -1,11 +1,11 @@
 #include "engine/gridfile/TZcGridFile.h"
 
-#include "engine/util/FileErrorText.h"
-#include <QFileInfo>
 #include "engine/gridfile/TZcError.h"
 #include "engine/sheet/Sheet.h"
+#include "engine/util/FileErrorText.h"
 #include "engine/util/Units.h"
 
+#include <QFileInfo>
 #include <QFile>
 #include <QHash>
 #include <QIODevice>
@@ -516,25 +516,24 @@ bool TZcGridFile::SaveToStream(QIODevice &stream, bool includeFixed)
 bool TZcGridFile::SaveToFile(const QString &fileName, bool includeFixed)
 {
     // The records are built before the file is opened: a sheet that cannot be saved leaves the
-    // file as it was.
+    // file as it was. The file itself is replaced only by a complete new one.
     TZcWorkbook book;
+    m_writeResult = {};
     if (!build(book, includeFixed))
         return false;
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_error = FileErrorText::writeFailed(fileName, &file);
-        return false;
+    FileReplacer file(fileName);
+    if (file.open()) {
+        QByteArray buffer;
+        TZcByteWriter w(buffer, file.device());
+        book.write(w);
+        if (w.flush())
+            file.commit();
+        else
+            file.cancel();
     }
-    QByteArray buffer;
-    TZcByteWriter w(buffer, &file);
-    book.write(w);
-    if (!w.flush() || !file.flush()) {
-        m_error = FileErrorText::writeFailed(fileName, &file);
-        return false;
-    }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        m_error = FileErrorText::writeFailed(fileName, &file);
+    m_writeResult = file.result();
+    if (!m_writeResult.ok()) {
+        m_error = FileErrorText::writeFailed(fileName, m_writeResult);
         return false;
     }
     return true;

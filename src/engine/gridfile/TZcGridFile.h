@@ -10,6 +10,7 @@
 // is applied as far as it was read and its message ("读取记录失败. 文件无效", "0x%x 记录无效") is
 // handed to the caller, who shows it.
 #include "engine/gridfile/TZcWorkbook.h"
+#include "engine/util/FileReplacer.h"
 
 #include <QString>
 
@@ -40,6 +41,8 @@ public:
     // The stream as bytes; empty with errorString() set on failure.
     QByteArray SaveToBytes(bool includeFixed = true);
     QString errorString() const { return m_error; }
+    // What the last SaveToFile ran into when writing the file (ok when it was written or never began).
+    const WriteResult &writeResult() const { return m_writeResult; }
 
     // LoadFromFile clears the values of the non-fixed cells (styles, sizes and fixed cells stay
     // until the file overwrites them) and applies sheet `sheetIndex`. LoadFromStream resets the
@@ -72,6 +75,7 @@ private:
     Sheet &m_sheet;
     TZcLimits m_limits;
     QString m_error;
+    WriteResult m_writeResult;
 };
 
 } // namespace calvex

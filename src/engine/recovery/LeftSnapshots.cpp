@@ -18,10 +18,12 @@ struct LeftSnapshots::Claim {
 
 namespace {
 
-// Deletes the run's files that no record names any more.
+// Deletes the run's files that no record names any more, the hidden temporary files of writes it did
+// not finish among them.
 void cleanSession(const QDir &dir, const QString &session)
 {
-    const QStringList files = dir.entryList({session + QStringLiteral("_*")}, QDir::Files | QDir::Hidden);
+    const QStringList files = dir.entryList({session + QStringLiteral("_*"), u'.' + session + QStringLiteral("_*")},
+                                            QDir::Files | QDir::Hidden);
     QSet<QString> named;
     for (const QString &file : files) {
         RecoveryRecord record;

@@ -1,7 +1,7 @@
 #include "engine/recovery/RecoveryRecord.h"
 
 #include "engine/config/ProgramFolder.h"
-#include "engine/sheet/DocumentFiles.h"
+#include "engine/util/FileReplacer.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -19,7 +19,7 @@ bool RecoveryRecord::write(const QString &file) const
         {QStringLiteral("time"), time.toString(Qt::ISODateWithMs)},
     };
     const QByteArray bytes = QJsonDocument(object).toJson();
-    return DocumentFiles::replaceAtomically(file, [&bytes](QIODevice &out) { return out.write(bytes) == bytes.size(); });
+    return FileReplacer::replace(file, bytes).ok();
 }
 
 bool RecoveryRecord::read(const QString &file, RecoveryRecord &out)

@@ -2,8 +2,8 @@
 
 #include "engine/gridfile/TZcGridFile.h"
 #include "engine/recovery/LeftSnapshots.h"
-#include "engine/sheet/DocumentFiles.h"
 #include "engine/sheet/Sheet.h"
+#include "engine/util/FileReplacer.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -154,8 +154,9 @@ RecoverySession::Ticket RecoverySession::write(int doc, std::shared_ptr<Sheet> s
         RecoveryRecord record = info;
         record.snapshotFile = RecoveryRecord::snapshotName(p->id, doc, generation);
         const QString snapshot = p->dir.filePath(record.snapshotFile);
-        bool ok = DocumentFiles::replaceAtomically(
-            snapshot, [&sheet](QIODevice &out) { return TZcGridFile(*sheet).SaveToStream(out, true); });
+        bool ok = FileReplacer::replace(snapshot, [&sheet](QIODevice &out) {
+                      return TZcGridFile(*sheet).SaveToStream(out, true);
+                  }).ok();
         if (ok && !record.write(p->dir.filePath(RecoveryRecord::recordName(p->id, doc)))) {
             QFile::remove(snapshot);
             ok = false;

@@ -8,12 +8,14 @@
 #include "engine/sheet/RowKinds.h"
 #include "engine/sheet/SheetDocument.h"
 #include "engine/sheet/SheetHost.h"
+#include "engine/util/FileReplacer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+
+#include <optional>
 
 namespace calvex::DocumentFiles {
 
@@ -27,38 +29,14 @@ QString saveFailedMessage()
     return QStringLiteral("对不起，保存文件突发异常，请重新再点击保存?异常代码：10001");
 }
 
-bool replaceAtomically(const QString &target, const std::function<bool(QIODevice &)> &write)
+QString saveFailedCause(const TZcGridFile &file)
 {
-    QSaveFile out(target);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (!write(out)) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return file.writeResult().ok() ? file.errorString() : file.writeResult().cause();
 }
 
-// Replaces `target` by a copy of `source`, so that at every instant the target is either the old or
-// the new complete file.
-static bool copyOver(const QString &source, const QString &target)
+QString saveFailedMessage(const QString &cause)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    return replaceAtomically(target, [&in](QIODevice &out) {
-        char buffer[1 << 16];
-        for (;;) {
-            const qint64 n = in.read(buffer, sizeof buffer);
-            if (n < 0)
-                return false;
-            if (n == 0)
-                return true;
-            if (out.write(buffer, n) != n)
-                return false;
-        }
-    });
+    return cause.isEmpty() ? saveFailedMessage() : saveFailedMessage() + u'\n' + cause;
 }
 
 bool SaveGridToFile(Sheet &sheet, const QString &path, const Settings &settings, SheetHost *host,
@@ -67,11 +45,16 @@ bool SaveGridToFile(Sheet &sheet, const QString &path, const Settings &settings,
     const QString companion = companionPath(path);
     if (QFile::exists(companion)) // make it writable again
         QFile::setPermissions(companion, QFile::permissions(companion) | QFileDevice::WriteOwner);
+    // The message names the cause: what the disk said, or why the sheet could not be written.
     TZcGridFile file(sheet);
-    const bool saved = file.SaveToFile(companion, true) && copyOver(companion, path);
-    if (!saved) {
+    std::optional<QString> cause;
+    if (!file.SaveToFile(companion, true))
+        cause = saveFailedCause(file);
+    else if (const WriteResult copied = FileReplacer::copy(companion, path); !copied.ok())
+        cause = copied.cause();
+    if (cause) {
         if (host)
-            host->message(saveFailedMessage());
+            host->message(saveFailedMessage(*cause));
         return false;
     }
     CreateBackup(path, settings, backupFolder, now);
@@ -124,9 +107,7 @@ bool CreateBackup(const QString &path, const Settings &settings, const QString &
     const QString newest = newestBackup(folder, path);
     if (!newest.isEmpty() && sameBytes(newest, path))
         return true;
-    const QString target = QDir(folder).filePath(backupFileName(path, now));
-    QFile::remove(target);
-    return QFile::copy(path, target);
+    return FileReplacer::copy(path, QDir(folder).filePath(backupFileName(path, now))).ok();
 }
 
 void SetRichFormulaCells(Sheet &sheet)
@@ -162,8 +143,7 @@ QString backupDamagedOriginal(const QString &path, const QString &backupFolder, 
     const QString target = QDir(folder).filePath(name.left(std::max<qsizetype>(0, name.size() - 4))
                                                  + QStringLiteral("-损坏原件-")
                                                  + now.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".Fac"));
-    QFile::remove(target);
-    return QFile::copy(path, target) ? target : QString();
+    return FileReplacer::copy(path, target).ok() ? target : QString();
 }
 
 void setProjectNameFromFile(Sheet &sheet, const QString &path)

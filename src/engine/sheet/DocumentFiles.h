@@ -2,31 +2,29 @@
 // DocumentFiles: how a calculation sheet reaches its *.Fac file and back.
 //
 // Saving is safe: the sheet is written to the companion file P + "~" first, which is then copied over
-// P, so a failed write leaves P as it was; afterwards a time-stamped copy goes to the backup folder
-// when backups are on. Opening loads the file, gives the formula column its rich cells again and
-// takes the quantity format from the project header string; it never recalculates.
+// P, each file replaced whole (FileReplacer), so a failed write leaves P as it was; afterwards a
+// time-stamped copy goes to the backup folder when backups are on. Opening loads the file, gives the
+// formula column its rich cells again and takes the quantity format from the project header string;
+// it never recalculates.
 #include <QDateTime>
 #include <QString>
-#include <functional>
-
-class QIODevice;
 
 namespace calvex {
 
 class Sheet;
 class SheetDocument;
 class SheetHost;
+class TZcGridFile;
 struct Settings;
 
 namespace DocumentFiles {
 
 QString companionPath(const QString &path); // P + "~"
 QString saveFailedMessage();                // "对不起，保存文件突发异常…异常代码：10001"
-
-// Writes `target` through a temporary file in the same folder: `write` fills it, it is flushed to
-// disk and renamed over the target. At every instant the target is the old or the new complete
-// file; when `write` or the disk fails the old file stays and false is returned.
-bool replaceAtomically(const QString &target, const std::function<bool(QIODevice &)> &write);
+// The same with the cause ("磁盘已满") on a line of its own.
+QString saveFailedMessage(const QString &cause);
+// The cause of a failed SaveToFile: what the disk said, or why the sheet could not be written.
+QString saveFailedCause(const TZcGridFile &file);
 
 // The safe-save protocol with backup. On failure the message goes to the host and false is returned.
 bool SaveGridToFile(Sheet &sheet, const QString &path, const Settings &settings, SheetHost *host,

@@ -484,7 +484,7 @@ private Q_SLOTS:
         setCell(child, Col::Name, 1, QStringLiteral("新"));
         boxes = MessageBoxes::Script();
         QVERIFY(!main->SaveDocument());
-        QCOMPARE(boxes.texts, QStringList{DocumentFiles::saveFailedMessage()});
+        QCOMPARE(boxes.texts, QStringList{DocumentFiles::saveFailedMessage() + QStringLiteral("\n目标是文件夹")});
         QVERIFY(original.open(QIODevice::ReadOnly));
         QCOMPARE(original.readAll(), before);
         original.close();
@@ -497,7 +497,7 @@ private Q_SLOTS:
         main->action(QStringLiteral("MenClose"))->trigger();
         QTest::qWait(0);
         QVERIFY(!watched.isNull());
-        QCOMPARE(boxes.texts.value(1), DocumentFiles::saveFailedMessage());
+        QCOMPARE(boxes.texts.value(1), DocumentFiles::saveFailedMessage() + QStringLiteral("\n目标是文件夹"));
         QVERIFY(QDir().rmdir(path + u'~'));
     }
 
@@ -507,7 +507,7 @@ private Q_SLOTS:
         setCell(child, Col::Name, 1, QStringLiteral("x"));
         dialogs.answers = {docs + QStringLiteral("/no such folder/x.Fac")};
         QVERIFY(!main->SaveDocument());
-        QCOMPARE(boxes.texts, QStringList{DocumentFiles::saveFailedMessage()});
+        QCOMPARE(boxes.texts, QStringList{DocumentFiles::saveFailedMessage() + QStringLiteral("\n路径不存在")});
         QCOMPARE(child->caption(), QStringLiteral("未命名文件1"));
         QCOMPARE(child->document().modified, 1);
         QVERIFY(main->recentFiles().isEmpty());

@@ -9,6 +9,7 @@
 #include "engine/sheet/RowKinds.h"
 #include "grid/SheetGrid.h"
 #include "support/MainWindowFixture.h"
+#include "support/SmallDisk.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
@@ -237,6 +238,41 @@ private Q_SLOTS:
         QCOMPARE(watched->caption(), caption);
         QCOMPARE(watched->document().modified, 1);
         QCOMPARE(holder->caption(), path);
+    }
+
+    // A full disk: saving in place and 另存为 over another file both fail with the cause on a line of
+    // its own and leave every file as it was; with room again the save goes through.
+    void savesOnAFullDisk()
+    {
+        CALVEX_NEED_SMALL_DISK(disk, 8 * 1024 * 1024);
+        const QString path = disk.filePath(QStringLiteral("满.Fac"));
+        const QString other = disk.filePath(QStringLiteral("另.Fac"));
+        QVERIFY(makeDocument(path, QStringLiteral("旧")));
+        QVERIFY(makeDocument(other, QStringLiteral("另")));
+        TFrmChild *child = DocumentLifecycle::openPath(*main, path, 0);
+        QVERIFY(child);
+        setCell(child, Col::Name, 1, QStringLiteral("新"));
+        const QByteArray before = bytesOf(path), otherBefore = bytesOf(other);
+        const QStringList files = disk.files();
+        const QString message = QStringLiteral("对不起，保存文件突发异常，请重新再点击保存?异常代码：10001\n磁盘已满");
+
+        QVERIFY(disk.fill());
+        boxes = MessageBoxes::Script();
+        QVERIFY(!main->SaveDocument());
+        QCOMPARE(boxes.texts, QStringList{message});
+        dialogs.answers = {other};
+        boxes = MessageBoxes::Script();
+        QVERIFY(!main->SaveDocumentAs());
+        QCOMPARE(boxes.texts, QStringList{message});
+        QCOMPARE(bytesOf(path), before);
+        QCOMPARE(bytesOf(other), otherBefore);
+        QCOMPARE(disk.files(), files);
+        QCOMPARE(child->caption(), path);
+        QCOMPARE(child->document().modified, 1);
+
+        disk.unfill();
+        QVERIFY(main->SaveDocument());
+        QCOMPARE(cellOf(path, Col::Name, 1), QStringLiteral("新"));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "support/PdfProbe.h"
 #include "support/PreviewProbe.h"
 #include "support/MainWindowFixture.h"
+#include "support/SmallDisk.h"
 #include "support/TestRegistry.h"
 
 #include "app/reports/PrintController.h"
@@ -114,6 +115,21 @@ private Q_SLOTS:
         QVERIFY(!PrintController::exportPdfTo(child, pdf));
         QCOMPARE(script.texts, QStringList{QStringLiteral("\"Calvex工程量计算稿\"未发现可以打印的内容!")});
         QVERIFY(!QFile::exists(pdf));
+    }
+
+    // The window says why a PDF could not be written, and the PDF that was there stays.
+    void pdfOnAFullDisk()
+    {
+        CALVEX_NEED_SMALL_DISK(disk, 8 * 1024 * 1024);
+        layOut(12);
+        const QString pdf = disk.filePath(QStringLiteral("报表.pdf"));
+        QVERIFY(PrintController::exportPdfTo(child, pdf));
+        const QByteArray before = fx.bytesOf(pdf);
+        QVERIFY(disk.fill());
+        QVERIFY(!PrintController::exportPdfTo(child, pdf));
+        QCOMPARE(script.texts, QStringList{QStringLiteral("磁盘已满，无法写入文件：") + pdf});
+        QCOMPARE(fx.bytesOf(pdf), before);
+        QCOMPARE(disk.files(), QStringList{QStringLiteral("报表.pdf")});
     }
 
     void printWithoutPrinter()

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace calvex;
 
 class FileErrorsTest : public QObject {
@@ -37,14 +39,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("missing folder") << "/nonexistent/a.Fac" << "文件夹不存在：/nonexistent";
         QTest::newRow("a folder") << "/tmp" << "“/tmp”是文件夹，不能作为文件写入。";
-        QTest::newRow("disk full") << "/dev/full" << "磁盘已满，无法写入文件：/dev/full";
+        QTest::newRow("a pipe") << "PIPE" << "“PIPE”不是普通文件，不能作为文件写入。";
     }
     void writing()
     {
         QFETCH(QString, path);
         QFETCH(QString, message);
-        if (path == QLatin1String("/dev/full") && !QFile::exists(path))
-            QSKIP("no /dev/full here");
+        QTemporaryDir dir;
+        if (path == QLatin1String("PIPE")) {
+            path = dir.filePath(QStringLiteral("pipe.Fac"));
+            message.replace(QStringLiteral("PIPE"), path);
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0666), 0);
+        }
         Sheet s(3, 3);
         TZcGridFile file(s);
         QVERIFY(!file.SaveToFile(path));

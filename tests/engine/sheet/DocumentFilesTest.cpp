@@ -140,23 +140,86 @@ private Q_SLOTS:
         }
     }
 
+    // The companion or the document cannot be written (a folder stands in its place): the save says
+    // so with its cause, and the document keeps its bytes.
+    void failedSaveLeavesTheFileAlone_data()
+    {
+        QTest::addColumn<QString>("blocked");
+        QTest::newRow("the companion") << "keep.Fac~";
+        QTest::newRow("the document itself, at the final step") << "keep.Fac";
+    }
     void failedSaveLeavesTheFileAlone()
     {
+        QFETCH(QString, blocked);
         QTemporaryDir dir;
         Settings settings;
         RecordingHost host;
         const QString path = dir.filePath(QStringLiteral("keep.Fac"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("original");
-        f.close();
-        // The companion cannot be written: a folder stands in its place.
-        QVERIFY(QDir().mkpath(path + u'~'));
+        if (!blocked.endsWith(u'~')) {
+            QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("original");
+            f.close();
+            QVERIFY(QDir().mkpath(path + u'~'));
+        }
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         Sheet sheet(12, 3);
         QVERIFY(!DocumentFiles::SaveGridToFile(sheet, path, settings, &host, dir.filePath(QStringLiteral("bak"))));
-        QCOMPARE(host.messages, QStringList{DocumentFiles::saveFailedMessage()});
+        QCOMPARE(host.messages,
+                 QStringList{QStringLiteral("对不起，保存文件突发异常，请重新再点击保存?异常代码：10001\n目标是文件夹")});
+        if (blocked.endsWith(u'~')) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("original"));
+        } else {
+            QCOMPARE(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("inside")});
+        }
+        QStringList after = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        after.removeAll(QStringLiteral("keep.Fac~")); // the companion is written before the final step
+        QStringList expected = before;
+        expected.removeAll(QStringLiteral("keep.Fac~"));
+        QCOMPARE(after, expected);
+        QVERIFY(!QDir(dir.filePath(QStringLiteral("bak"))).exists());
+    }
+
+    // A large draft changed only far past its first 64 KiB is a changed draft: its save makes a backup.
+    void backupOfAChangeFarIntoALargeDraft()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("大工程.Fac"));
+        const QString backups = dir.filePath(QStringLiteral("备份工程"));
+        Settings settings; // CreateBak 1
+        const int rows = 3000;
+        Sheet sheet(12, rows + 1);
+        for (int r = 1; r <= rows; ++r)
+            sheet.setText(Col::Formula, r, QStringLiteral("3.6*2.4*0.24[墙%1]").arg(r));
+        sheet.setText(Col::Name, rows, QStringLiteral("甲"));
+        const QDateTime when(QDate(2026, 3, 1), QTime(10, 0, 0));
+        QVERIFY(DocumentFiles::SaveGridToFile(sheet, path, settings, nullptr, backups, when));
+        QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("original"));
+        const QByteArray first = f.readAll();
+        f.close();
+
+        sheet.setText(Col::Name, rows, QStringLiteral("乙"));
+        QVERIFY(DocumentFiles::SaveGridToFile(sheet, path, settings, nullptr, backups, when.addSecs(60)));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray second = f.readAll();
+        // The case is what it claims: same size, the same first 64 KiB, different bytes.
+        QCOMPARE(second.size(), first.size());
+        QVERIFY(first.size() > 2 * 65536);
+        qsizetype differs = 0;
+        while (first[differs] == second[differs])
+            ++differs;
+        QVERIFY2(differs > 65536, qPrintable(QString::number(differs)));
+
+        QCOMPARE(QDir(backups).entryList(QDir::Files, QDir::Name),
+                 (QStringList{QStringLiteral("大工程20260301100000.Fac"), QStringLiteral("大工程20260301100100.Fac")}));
+        QFile backup(backups + QStringLiteral("/大工程20260301100100.Fac"));
+        QVERIFY(backup.open(QIODevice::ReadOnly));
+        QCOMPARE(backup.readAll(), second);
     }
 
     void openingADamagedFileKeepsWhatWasRead()
