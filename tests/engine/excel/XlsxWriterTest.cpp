@@ -3,6 +3,7 @@
 #include "support/TestRegistry.h"
 
 #include "ExcelTestSupport.h"
+#include "engine/excel/WorkbookFile.h"
 #include "engine/excel/WorksheetContent.h"
 #include "engine/excel/XlsxWriter.h"
 #include "engine/excel/ZipArchive.h"
@@ -199,6 +200,9 @@ private Q_SLOTS:
             c.rows[3].cells = {text(0, QStringLiteral("\x01")), text(1, QStringLiteral("_x0041_")),
                                text(2, QString(QChar(0)) + QStringLiteral("gone"))};
             QTest::newRow("texts needing escapes") << c;
+            c.rows.resize(1);
+            c.rows[0].cells = {text(0, QStringLiteral("\x1f")), text(1, QStringLiteral("a\x1f" "b"))};
+            QTest::newRow("U+001F the only control character of its text") << c;
         }
         {
             WorksheetContent c = styledContent(4);
@@ -291,6 +295,32 @@ private Q_SLOTS:
                                    "xl/theme/theme1.xml", "xl/styles.xml", "docProps/core.xml", "docProps/app.xml"};
         QCOMPARE(names, expected);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("book.xlsx")});
+    }
+
+    // Texts whose only control character is one of the edge ones come back from our own import as
+    // they went out: unescaped, the workbook would be invalid XML and the import would refuse it.
+    void controlCharactersReadBack_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("U+001F alone") << QStringLiteral("\x1f");
+        QTest::newRow("U+001F inside") << QStringLiteral("a\x1f" "b");
+        QTest::newRow("U+0001 alone") << QStringLiteral("\x01");
+        QTest::newRow("U+000B and U+000C") << QStringLiteral("\x0b\x0c");
+    }
+    void controlCharactersReadBack()
+    {
+        QFETCH(QString, value);
+        WorksheetContent c = styledContent(2);
+        c.rows.resize(1);
+        c.rows[0].cells = {text(0, QStringLiteral("前")), text(1, value)};
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+        QString error;
+        QVERIFY2(XlsxWriter::write(c, path, &error), qPrintable(error));
+        Sheet read;
+        QVERIFY2(WorkbookFile::read(path, 0, read, &error), qPrintable(error));
+        QCOMPARE(read.text(1, 1), QStringLiteral("前"));
+        QCOMPARE(read.text(2, 1), value);
     }
 
     void unwritableTargetLeavesNothing()
