@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks a built Debian package (default: the one in build/): lintian finds no error, the desktop
 # entry and the AppStream data validate, and the programs work from a throw-away root made with
-# dpkg -x: the installed calvex-cli gives the same results as the build's on a sample draft, and the
-# installed calvex starts (offscreen) with its settings in the user's data folder.
+# dpkg -x: the installed calvex-cli gives the same results as the build's on a sample draft, exports
+# it as a PDF whose text reads back as the Chinese printed, and the installed calvex starts
+# (offscreen) with its settings in the user's data folder.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${CALVEX_BUILD_DIR:-$root/build}"
@@ -27,7 +28,7 @@ update-desktop-database "$inst/usr/share/applications" 2>/dev/null
 grep -qx 'application/x-calvex-fac=example.calvex.Calvex.desktop;' "$inst/usr/share/applications/mimeinfo.cache" \
   || fail "no desktop entry opens *.fac"
 deps=$(dpkg-deb -f "$deb" Depends)
-for need in libqt6widgets6 fonts-noto-cjk qt6-translations-l10n; do
+for need in libqt6widgets6 fonts-noto-cjk fonts-arphic-uming fonts-wqy-zenhei qt6-translations-l10n; do
   [[ "$deps" == *"$need"* ]] || fail "Depends lacks $need: $deps"
 done
 grep -qF "./build/$(basename "$deb")" "$root/README.md" || fail "the README names another package file"
@@ -43,6 +44,16 @@ for kind in by-name by-part print; do
     || fail "calvex-cli report $kind differs from the build's"
 done
 tree=$("$cli" quota "$inst/usr/share/calvex/demo-quota.DEK" --tree) && [ -n "$tree" ] || fail "demo quota library unreadable"
+# The PDF's text layer: the titles come back as the ideographs printed, not as look-alike radicals
+# (U+2E80-U+2FDF), which is what a face without an exact text layer gives.
+QT_QPA_PLATFORM=offscreen "$cli" export "$sample" "$work/sample.pdf" || fail "calvex-cli export .pdf"
+pdftext=$(pdftotext -enc UTF-8 "$work/sample.pdf" -) || fail "pdftotext cannot read the exported PDF"
+for expected in 工程量计算表 建设单位 计算公式; do
+  [[ "$pdftext" == *"$expected"* ]] || fail "the exported PDF does not read back \"$expected\""
+done
+if printf '%s' "$pdftext" | LC_ALL=C.UTF-8 grep -qP '[\x{2E80}-\x{2FDF}]'; then
+  fail "the exported PDF's text holds radicals instead of the characters printed"
+fi
 
 echo "== installed calvex (offscreen start-up)"
 # As after "apt install": the package's data folder is a system one and its programs are on PATH.
