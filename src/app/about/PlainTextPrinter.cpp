@@ -1,10 +1,12 @@
 #include "app/about/PlainTextPrinter.h"
 
+#include "engine/util/FileReplacer.h"
 #include "grid/FontSubstitutes.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QTextBoundaryFinder>
 
@@ -52,17 +54,22 @@ QStringList PlainTextPrinter::fitLines(const QStringList &lines, const QFontMetr
 
 bool PlainTextPrinter::print(QPrinter &printer, const QStringList &textLines)
 {
+    return print(printer, printer.resolution(), textLines);
+}
+
+bool PlainTextPrinter::print(QPagedPaintDevice &printer, int resolution, const QStringList &textLines)
+{
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    const qreal scale = qreal(printer.resolution()) / kUnitsPerInch;
+    const qreal scale = qreal(resolution) / kUnitsPerInch;
     painter.scale(scale, scale);
     // 宋体 as it prints, so the PDF's text reads back exactly.
     QFont font = printFont(QFont(QStringLiteral("宋体")));
     font.setPixelSize(33);   // about 8 points at 300 units per inch, inside the 40-unit line
     painter.setFont(font);
     painter.setPen(Qt::black);
-    const int width = int(printer.pageRect(QPrinter::DevicePixel).width() / scale) - 2 * kX;
+    const int width = int(printer.pageLayout().paintRectPixels(resolution).width() / scale) - 2 * kX;
     const QStringList lines = fitLines(textLines, QFontMetricsF(font), width * 0.97);
     int page = 0;
     const std::vector<Placement> places = layout(int(lines.size()));
@@ -78,15 +85,27 @@ bool PlainTextPrinter::print(QPrinter &printer, const QStringList &textLines)
     return painter.end();
 }
 
-bool PlainTextPrinter::printToPdf(const QString &path, const QStringList &lines, const QString &documentName)
+bool PlainTextPrinter::printToPdf(const QString &path, const QStringList &lines, const QString &documentName,
+                                  QString *cause)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setDocName(documentName);
-    return print(printer, lines);
+    // Written into a file that replaces the target only when complete (a full disk leaves the old one).
+    FileReplacer file(path);
+    bool printed = false;
+    if (file.open()) {
+        QPdfWriter writer(file.device());
+        writer.setResolution(1200); // as a high-resolution printer's PDF
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageOrientation(QPageLayout::Portrait);
+        writer.setTitle(documentName);
+        printed = print(writer, writer.resolution(), lines);
+    }
+    if (printed)
+        file.commit();
+    else
+        file.cancel();
+    if (cause)
+        *cause = file.result().cause();
+    return printed && file.result().ok();
 }
 
 } // namespace calvex

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QFontMetricsF;
+class QPagedPaintDevice;
 class QPrinter;
 
 namespace calvex {
@@ -35,8 +36,11 @@ public:
 
     // Prints on a printer that is set up (default printer or PDF file). False when it cannot paint.
     static bool print(QPrinter &printer, const QStringList &lines);
-    // Prints into a PDF file at `path`, A4 portrait.
-    static bool printToPdf(const QString &path, const QStringList &lines, const QString &documentName);
+    static bool print(QPagedPaintDevice &device, int resolution, const QStringList &lines);
+    // Prints into a PDF file at `path`, A4 portrait, replacing it only by a complete one. False when
+    // it could not; `cause` then says why when the file was the problem ("磁盘已满").
+    static bool printToPdf(const QString &path, const QStringList &lines, const QString &documentName,
+                           QString *cause = nullptr);
 };
 
 } // namespace calvex

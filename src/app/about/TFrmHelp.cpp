@@ -111,6 +111,7 @@ void TFrmHelp::BtnPrintClick()
 {
     const QStringList lines = activeLines();
     bool ok = false;
+    QString cause;
     if (hasPrinter()) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setDocName(windowTitle());
@@ -121,10 +122,12 @@ void TFrmHelp::BtnPrintClick()
             return;
         if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
             path += QLatin1String(".pdf");
-        ok = PlainTextPrinter::printToPdf(path, lines, windowTitle());
+        ok = PlainTextPrinter::printToPdf(path, lines, windowTitle(), &cause);
     }
+    // The cause, when the file was the problem, on a line of its own.
     if (!ok)
-        MessageBoxes::information(this, QStringLiteral("打印失败，请检查打印机或文件是否可以写入。"));
+        MessageBoxes::information(this, QStringLiteral("打印失败，请检查打印机或文件是否可以写入。")
+                                            + (cause.isEmpty() ? QString() : u'\n' + cause));
 }
 
 } // namespace calvex

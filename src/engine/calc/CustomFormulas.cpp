@@ -2,7 +2,8 @@
 
 #include "engine/calc/FormulaDiagnosis.h"
 #include "engine/calculators/DraftRow.h"
-#include "engine/sheet/DocumentFiles.h"
+#include "engine/util/FileErrorText.h"
+#include "engine/util/FileReplacer.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -129,8 +130,8 @@ bool write(const QString &path, const QVector<Entry> &entries, QString *error)
         return false;
     }
     const QByteArray bytes = encode(entries);
-    if (!DocumentFiles::replaceAtomically(path, [&](QIODevice &out) { return out.write(bytes) == bytes.size(); })) {
-        *error = QStringLiteral("文件“%1”无法写入。").arg(path);
+    if (const WriteResult written = FileReplacer::replace(path, bytes); !written.ok()) {
+        *error = FileErrorText::writeFailed(path, written);
         return false;
     }
     return true;

@@ -5,7 +5,9 @@
 #include "app/about/TAboutBox.h"
 #include "app/about/TFrmHelp.h"
 #include "engine/config/IniFile.h"
+#include "app/shell/MessageBoxes.h"
 #include "support/PdfProbe.h"
+#include "support/SmallDisk.h"
 #include "support/TestRegistry.h"
 
 #include <QDesktopServices>
@@ -156,6 +158,30 @@ private Q_SLOTS:
         h.MemoRule->setPlainText(numberedLines(lines).join(u'\n'));
         h.BtnPrint->click();
         QCOMPARE(pdfPageCount(h.pdf + QStringLiteral(".pdf")), pages);
+    }
+
+    // Printing to a PDF on a full disk says so and leaves the PDF that was there.
+    void printToPdfOnAFullDisk()
+    {
+        CALVEX_NEED_SMALL_DISK(disk, 4 * 1024 * 1024);
+        PdfHelp h;
+        h.pdf = disk.filePath(QStringLiteral("帮助.pdf"));
+        h.PageControl1->setCurrentIndex(1);
+        h.MemoRule->setPlainText(numberedLines(100).join(u'\n'));
+        MessageBoxes::Script script;
+        MessageBoxes::setScript(&script);
+        h.BtnPrint->click();
+        QFile pdf(h.pdf);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray before = pdf.readAll();
+        pdf.close();
+        QVERIFY(disk.fill());
+        h.BtnPrint->click();
+        MessageBoxes::setScript(nullptr);
+        QCOMPARE(script.texts, QStringList{QStringLiteral("打印失败，请检查打印机或文件是否可以写入。\n磁盘已满")});
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QCOMPARE(pdf.readAll(), before);
+        QCOMPARE(disk.files(), QStringList{QStringLiteral("帮助.pdf")});
     }
 
     // Each printed help page reads back from the PDF as the window shows it: ideographs, digits after

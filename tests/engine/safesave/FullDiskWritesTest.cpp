@@ -1,8 +1,9 @@
 // Every write of the engine on a real full disk (a small tmpfs): saving, saving to another name, the
-// exports .csv .xls .xlsx, the configuration file, backups and recovery snapshots. Each is tried with a
+// exports .csv .xls .xlsx, the configuration file, the formula library, backups and recovery snapshots. Each is tried with a
 // draft small enough to stay under any write buffer and with a large one that runs out part-way. The
 // file that was there stays byte for byte, no temporary file is left, the message names the full disk,
 // and once there is room again the same write succeeds.
+#include "engine/calc/CustomFormulas.h"
 #include "engine/config/IniFile.h"
 #include "engine/config/PageInfo.h"
 #include "engine/config/Settings.h"
@@ -167,6 +168,40 @@ private Q_SLOTS:
         QVERIFY(ini.writeString(QStringLiteral("system"), QStringLiteral("SaveTime"), QStringLiteral("5")));
         QCOMPARE(ini.readString(QStringLiteral("system"), QStringLiteral("SaveTime")), QStringLiteral("5"));
         QCOMPARE(ini.readString(QStringLiteral("File"), QStringLiteral("File0")), QStringLiteral("/home/user/docs/No0.Fac"));
+    }
+
+    // The formula library (Formula.dat) saved on a full disk keeps its old entries.
+    void formulaLibrary_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<qint64>("leave");
+        QTest::newRow("small") << 3 << qint64(0);
+        QTest::newRow("large") << 3000 << qint64(16 * 1024);
+    }
+    void formulaLibrary()
+    {
+        QFETCH(int, entries);
+        QFETCH(qint64, leave);
+        CALVEX_NEED_SMALL_DISK(disk);
+        const QString path = disk.filePath(QStringLiteral("Formula.dat"));
+        QVector<FormulaLibrary::Entry> list;
+        for (int i = 0; i < entries; ++i)
+            list.append({QStringLiteral("SM%1").arg(i), QStringLiteral("扇形的面积"), QStringLiteral("(J/360)*pi*R^2"),
+                         QStringLiteral("J:角度,R:半径")});
+        QString error;
+        QVERIFY2(CustomFormulas::write(path, list, &error), qPrintable(error));
+        const QByteArray old = contents(path);
+
+        list.first().name = QStringLiteral("圆面积");
+        QVERIFY(disk.fill(leave));
+        QVERIFY(!CustomFormulas::write(path, list, &error));
+        QCOMPARE(error, QStringLiteral("磁盘已满，无法写入文件：") + path);
+        QCOMPARE(contents(path), old);
+        QCOMPARE(disk.files(), QStringList{QStringLiteral("Formula.dat")});
+
+        disk.unfill();
+        QVERIFY2(CustomFormulas::write(path, list, &error), qPrintable(error));
+        QCOMPARE(CustomFormulas::read(path).first().name, QStringLiteral("圆面积"));
     }
 
     // A backup that does not fit is not made at all: no empty or cut copy beside the good ones.
