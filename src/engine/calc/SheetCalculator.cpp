@@ -482,9 +482,12 @@ void SheetCalculator::RecalcDependents(int row)
 
 void SheetCalculator::recalcUsers(int row)
 {
-    for (const Dependent &d : dependentsOf(row))
-        if (!d.summary)
-            EvaluateRow(d.row, false);
+    const QString name = m_doc.sheet().text(Col::Variable, row);
+    if (name.isEmpty())
+        return;
+    for (const int i : m_index.rowsUsing(name))
+        if (i != row)
+            EvaluateRow(i, false);
 }
 
 void SheetCalculator::settleSummaries(int lowest, int except)
