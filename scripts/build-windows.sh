@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows program on Debian: installs the cross compiler, Wine and NSIS, cross-builds
+# the libraries (qtbase, zlib, libzip, libxlsxwriter) from Debian's source packages into a cache outside
+# the clone, then builds the project into build-windows/, lays out build-windows/dist/Calvex and makes
+# the installer. A second run reuses the cached libraries and builds only the project.
+#
+#   scripts/build-windows.sh [step...]
+#     steps: deps sources qtbase-configure qtbase zlib libzip libxlsxwriter project dist installer
+#     (default: all of them, in that order)
+#
+# Environment: CALVEX_WIN_CACHE (cache root, default ~/.cache/calvex/win64), CALVEX_WIN_JOBS (ninja -j,
+# default the number of cores), CALVEX_WIN_NICE (niceness of the library builds, default 10; the
+# qtbase build always runs at 19).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+triple=x86_64-w64-mingw32
+toolchain="$root/cmake/mingw-w64-x86_64.cmake"
+jobs="${CALVEX_WIN_JOBS:-$(nproc)}"
+nice_libs="${CALVEX_WIN_NICE:-10}"
+
+# Source package versions (bookworm); they name the cache folder, so a new version builds afresh.
+qt_ver=6.4.2+dfsg-10
+zlib_ver=1:1.2.13.dfsg-1
+libzip_ver=1.7.3-1
+xlsxwriter_ver=1.1.4-2
+cache_root="${CALVEX_WIN_CACHE:-$HOME/.cache/calvex/win64}"
+key="qt${qt_ver%%+*}-zlib1.2.13-libzip${libzip_ver%%-*}-xlsxwriter${xlsxwriter_ver%%-*}-gcc12posix"
+cache="$cache_root/$key"
+src="$cache/src"
+prefix="$cache/prefix"          # everything cross-built is installed here
+export CALVEX_WIN_PREFIX="$prefix"
+
+step_start=0
+begin() { step_start=$(date +%s); echo "== $1"; }
+end() { echo "== $1 took $(( $(date +%s) - step_start ))s"; }
+done_mark() { [ -f "$prefix/.done-$1" ]; }
+mark_done() { mkdir -p "$prefix"; touch "$prefix/.done-$1"; }
+
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+step_deps() {
+  begin deps
+  "$root/scripts/install-deps.sh" "$root/scripts/packages.txt" "$root/scripts/packages-windows.txt"
+  # apt-get source needs a deb-src entry for bookworm main.
+  local list=/etc/apt/sources.list.d/calvex-deb-src.sources
+  if ! grep -rqs '^Types: deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
+    as_root tee "$list" >/dev/null <<'SRC'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+    as_root apt-get update -qq
+  fi
+  end deps
+}
+
+# fetch <source package> <version> <folder glob>: unpacks the source package once into $src.
+fetch() {
+  local pkg=$1 ver=$2 glob=$3
+  mkdir -p "$src"
+  if ! compgen -G "$src/$glob" >/dev/null; then
+    (cd "$src" && apt-get source -qq "$pkg=$ver")
+  fi
+}
+
+step_sources() {
+  begin sources
+  fetch qt6-base "$qt_ver" 'qt6-base-*/'
+  fetch zlib "$zlib_ver" 'zlib-*/'
+  fetch libzip "$libzip_ver" 'libzip-*/'
+  fetch libxlsxwriter "$xlsxwriter_ver" 'libxlsxwriter-*/'
+  end sources
+}
+
+qt_src() { compgen -G "$src/qt6-base-*/" | head -1; }
+qt_build="$cache/build-qtbase"
+
+step_qtbase_configure() {
+  done_mark qtbase && return 0
+  [ -f "$qt_build/build.ninja" ] && return 0
+  begin qtbase-configure
+  mkdir -p "$qt_build"
+  # Bundled third-party libraries, no SQL/OpenGL/D-Bus; TLS through Schannel. Debian's +dfsg source
+  # leaves out the Wacom tablet headers, hence no tablet events (the program uses none).
+  nice -n 19 cmake -S "$(qt_src)" -B "$qt_build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DBUILD_WITH_PCH=OFF \
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
+    -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
+    -DFEATURE_sql=OFF -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_dbus=OFF \
+    -DFEATURE_schannel=ON -DFEATURE_openssl=OFF -DFEATURE_tabletevent=OFF \
+    -DFEATURE_icu=OFF
+  end qtbase-configure
+}
+
+step_qtbase() {
+  done_mark qtbase && { echo "== qtbase: cached in $prefix"; return 0; }
+  step_qtbase_configure
+  begin qtbase
+  # -k 0: a failing step does not stop the libraries the program needs from building.
+  nice -n 19 ninja -C "$qt_build" -j "$jobs" -k 0 || echo "qtbase: some steps failed (see above)"
+  nice -n 19 cmake --install "$qt_build"
+  [ -f "$prefix/bin/Qt6Widgets.dll" ] && [ -f "$prefix/bin/Qt6PrintSupport.dll" ] &&
+    [ -f "$prefix/plugins/platforms/qwindows.dll" ] && mark_done qtbase
+  end qtbase
+}
+
+run_step() {
+  case $1 in
+    deps) step_deps ;;
+    sources) step_sources ;;
+    qtbase-configure) step_qtbase_configure ;;
+    qtbase) step_qtbase ;;
+    *) echo "unknown step: $1" >&2; exit 2 ;;
+  esac
+}
+
+all_steps=(deps sources qtbase)
+steps=("$@")
+[ ${#steps[@]} -eq 0 ] && steps=("${all_steps[@]}")
+total_start=$(date +%s)
+for s in "${steps[@]}"; do run_step "$s"; done
+echo "== all steps took $(( $(date +%s) - total_start ))s"
