@@ -4,13 +4,20 @@
 #include "app/shell/MessageBoxes.h"
 #include "engine/excel/WorkbookFile.h"
 
+#include "app/quota/QuotaImportDialog.h"
+
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QMimeData>
+#include <QSet>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -51,6 +58,119 @@ void setItems(QTreeWidgetItem *section, const QList<QStringList> &rows)
         list << r;
     section->setData(0, kItemsRole, list);
 }
+
+// A drag from the tree or the item table carries the catalogue line it moves.
+const QString kLineFormat = QStringLiteral("application/x-calvex-quota-line");
+
+QMimeData *withLine(QMimeData *data, int line)
+{
+    if (data && line >= 0)
+        data->setData(kLineFormat, QByteArray::number(line));
+    return data;
+}
+
+int lineIn(const QMimeData *data)
+{
+    bool ok = false;
+    const int line = data && data->hasFormat(kLineFormat) ? data->data(kLineFormat).toInt(&ok) : -1;
+    return ok ? line : -1;
+}
+
+// The tree of books, chapters and sections: its nodes drag within it, and it takes item rows dropped
+// from the table. Every drop goes through the window's move, which refuses what does not fit.
+class LevelTree : public QTreeWidget
+{
+public:
+    std::function<int(QTreeWidgetItem *)> lineOfNode;
+    // place: a QuotaCatalogue::Place, -1 for a drop beside every node.
+    std::function<bool(int line, QTreeWidgetItem *target, int place, bool dryRun)> drop;
+
+    explicit LevelTree(QWidget *parent) : QTreeWidget(parent)
+    {
+        setDragEnabled(true);
+        setAcceptDrops(true);
+        viewport()->setAcceptDrops(true);
+        setDropIndicatorShown(true);
+        setDragDropMode(QAbstractItemView::DragDrop);
+        setDefaultDropAction(Qt::MoveAction);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+    }
+
+protected:
+    int place() const
+    {
+        switch (dropIndicatorPosition()) {
+        case AboveItem:
+            return int(QuotaCatalogue::Place::Before);
+        case BelowItem:
+            return int(QuotaCatalogue::Place::After);
+        case OnItem:
+            return int(QuotaCatalogue::Place::Into);
+        default:
+            return -1;
+        }
+    }
+    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override
+    {
+        QMimeData *data = QTreeWidget::mimeData(items);
+        return items.size() == 1 && lineOfNode ? withLine(data, lineOfNode(items.first())) : data;
+    }
+    void dragEnterEvent(QDragEnterEvent *event) override
+    {
+        if (lineIn(event->mimeData()) < 0) {
+            event->ignore();
+            return;
+        }
+        QTreeWidget::dragEnterEvent(event);
+        event->acceptProposedAction();
+    }
+    void dragMoveEvent(QDragMoveEvent *event) override
+    {
+        QTreeWidget::dragMoveEvent(event); // the drop indicator
+        QTreeWidgetItem *target = itemAt(event->position().toPoint());
+        if (drop && drop(lineIn(event->mimeData()), target, place(), true))
+            event->acceptProposedAction();
+        else
+            event->ignore();
+    }
+    void dropEvent(QDropEvent *event) override
+    {
+        stopAutoScroll();
+        setState(QAbstractItemView::NoState);
+        QTreeWidgetItem *target = itemAt(event->position().toPoint());
+        const int line = lineIn(event->mimeData());
+        const int where = place();
+        viewport()->update();
+        if (drop && drop(line, target, where, false)) {
+            // The window has rebuilt the tree; nothing is left for the drag's source to remove.
+            event->setDropAction(Qt::CopyAction);
+            event->accept();
+        } else {
+            event->ignore();
+        }
+    }
+};
+
+// The items of the shown section; a row drags out onto a section of the tree.
+class ItemTable : public QTableWidget
+{
+public:
+    std::function<int(int row)> lineOfRow;
+
+    ItemTable(int rows, int cols, QWidget *parent) : QTableWidget(rows, cols, parent)
+    {
+        setDragEnabled(true);
+        setDragDropMode(QAbstractItemView::DragOnly);
+        setDefaultDropAction(Qt::MoveAction);
+    }
+
+protected:
+    QMimeData *mimeData(const QList<QTableWidgetItem *> &items) const override
+    {
+        QMimeData *data = QTableWidget::mimeData(items);
+        return !items.isEmpty() && lineOfRow ? withLine(data, lineOfRow(items.first()->row())) : data;
+    }
+};
 } // namespace
 
 TFrmDekMake::TFrmDekMake(std::function<void(const QString &)> setDefault, QWidget *parent)
@@ -61,10 +181,17 @@ TFrmDekMake::TFrmDekMake(std::function<void(const QString &)> setDefault, QWidge
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
-    TreeLevels = new QTreeWidget(this);
+    auto *tree = new LevelTree(this);
+    TreeLevels = tree;
     TreeLevels->setHeaderLabel(QStringLiteral("册 / 章 / 节"));
     TreeLevels->setMinimumWidth(240);
-    GridItems = new QTableWidget(0, 4, this);
+    auto *table = new ItemTable(0, 4, this);
+    GridItems = table;
+    tree->lineOfNode = [this](QTreeWidgetItem *node) { return lineOf(node, -1); };
+    tree->drop = [this](int line, QTreeWidgetItem *target, int where, bool dryRun) {
+        return dropLine(line, target, where, dryRun);
+    };
+    table->lineOfRow = [this](int row) { return m_shown ? lineOf(m_shown, row) : -1; };
     GridItems->setHorizontalHeaderLabels({QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("单位"),
                                           QStringLiteral("基价")});
     GridItems->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -82,23 +209,19 @@ TFrmDekMake::TFrmDekMake(std::function<void(const QString &)> setDefault, QWidge
         return b;
     };
     auto *files = new QHBoxLayout;
-    files->addWidget(button(QStringLiteral("新建(&N)"), [this] { setCatalogue({}, QString()); }));
+    files->addWidget(button(QStringLiteral("新建(&N)"), [this] {
+        if (confirmDiscard())
+            setCatalogue({}, QString());
+    }));
     files->addWidget(button(QStringLiteral("打开(&O)…"), [this] {
+        if (!confirmDiscard())
+            return;
         const QString p = FileDialogs::open(this, QStringLiteral("打开定额库"), QFileInfo(m_path).absolutePath(),
                                             QStringLiteral("定额库文件(*.DEK)|*.DEK"));
         if (!p.isEmpty())
             openFile(p);
     }));
-    files->addWidget(button(QStringLiteral("保存(&S)"), [this] {
-        if (m_path.isEmpty()) {
-            const QString p = FileDialogs::save(this, QStringLiteral("保存定额库"), QString(),
-                                                QStringLiteral("定额库文件(*.DEK)|*.DEK"), QStringLiteral("DEK"));
-            if (!p.isEmpty())
-                saveTo(p);
-        } else {
-            saveTo(m_path);
-        }
-    }));
+    files->addWidget(button(QStringLiteral("保存(&S)"), [this] { save(); }));
     files->addWidget(button(QStringLiteral("另存为(&A)…"), [this] {
         const QString p = FileDialogs::save(this, QStringLiteral("定额库另存为"), m_path,
                                             QStringLiteral("定额库文件(*.DEK)|*.DEK"), QStringLiteral("DEK"));
@@ -106,47 +229,15 @@ TFrmDekMake::TFrmDekMake(std::function<void(const QString &)> setDefault, QWidge
             saveTo(p);
     }));
     files->addWidget(button(QStringLiteral("从Excel导入(&I)…"), [this] {
+        if (!confirmDiscard())
+            return;
         const QString p = FileDialogs::open(this, QStringLiteral("从Excel导入"), QString(),
                                             QStringLiteral("Excel文件(*.xls;*.xlsx)|*.xls;*.xlsx"));
         if (p.isEmpty())
             return;
-        // The columns and the first data row, as the quota book lays them out.
-        QDialog d(this);
-        d.setWindowTitle(QStringLiteral("从Excel导入"));
-        auto *code = new QLineEdit(QStringLiteral("A"), &d), *name = new QLineEdit(QStringLiteral("B"), &d),
-             *unit = new QLineEdit(QStringLiteral("C"), &d), *price = new QLineEdit(QStringLiteral("D"), &d);
-        auto *start = new QSpinBox(&d), *sheet = new QSpinBox(&d);
-        start->setRange(1, 100000);
-        start->setValue(2);
-        sheet->setRange(1, 10);
-        auto *grid = new QVBoxLayout(&d);
-        const QList<QPair<QString, QWidget *>> fields = {{QStringLiteral("编号列"), code}, {QStringLiteral("名称列"), name},
-                                                         {QStringLiteral("单位列"), unit}, {QStringLiteral("基价列"), price},
-                                                         {QStringLiteral("第一行数据的行号"), start},
-                                                         {QStringLiteral("工作表"), sheet}};
-        for (const auto &[label, w] : fields) {
-            auto *row = new QHBoxLayout;
-            row->addWidget(new QLabel(label + QStringLiteral("："), &d));
-            row->addWidget(w);
-            grid->addLayout(row);
-        }
-        auto *ok = new QPushButton(QStringLiteral("确定"), &d);
-        connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
-        grid->addWidget(ok);
-        if (d.exec() != QDialog::Accepted)
-            return;
-        const auto column = [](const QLineEdit *e) {
-            const QString t = e->text().trimmed().toUpper();
-            return t.size() == 1 && t[0] >= u'A' && t[0] <= u'Z' ? t[0].unicode() - u'A' + 1 : 0;
-        };
-        QuotaCatalogue::ExcelMap map;
-        map.code = column(code);
-        map.name = column(name);
-        map.unit = column(unit);
-        map.price = column(price);
-        map.startRow = start->value();
-        map.bookTitle = QFileInfo(p).completeBaseName();
-        importWorkbook(p, map, sheet->value() - 1);
+        QuotaImportDialog d(p, this);
+        if (d.exec() == QDialog::Accepted)
+            importWorkbook(p, d.map(), d.sheetIndex());
     }));
     files->addWidget(button(QStringLiteral("导出Excel(&E)…"), [this] {
         const QString p = FileDialogs::save(this, QStringLiteral("导出Excel"), QString(),
@@ -171,26 +262,14 @@ TFrmDekMake::TFrmDekMake(std::function<void(const QString &)> setDefault, QWidge
             if (item == m_shown || item->isSelected())
                 m_shown = nullptr;
             delete item;
+            setModified(true);
             showSection(TreeLevels->currentItem());
         }
     }));
-    levels->addWidget(button(QStringLiteral("上移"), [this] {
-        QTreeWidgetItem *item = TreeLevels->currentItem();
-        QTreeWidgetItem *parent = item ? item->parent() : nullptr;
-        const int at = item ? (parent ? parent->indexOfChild(item) : TreeLevels->indexOfTopLevelItem(item)) : 0;
-        if (!item || at == 0)
-            return;
-        const bool open = item->isExpanded();
-        if (parent) {
-            parent->takeChild(at);
-            parent->insertChild(at - 1, item);
-        } else {
-            TreeLevels->takeTopLevelItem(at);
-            TreeLevels->insertTopLevelItem(at - 1, item);
-        }
-        item->setExpanded(open);
-        TreeLevels->setCurrentItem(item);
-    }));
+    BtnUp = button(QStringLiteral("上移"), [this] { moveCurrent(true); });
+    BtnDown = button(QStringLiteral("下移"), [this] { moveCurrent(false); });
+    levels->addWidget(BtnUp);
+    levels->addWidget(BtnDown);
     auto *itemButtons = new QHBoxLayout;
     itemButtons->addWidget(button(QStringLiteral("添加子目"), [this] {
         if (!m_shown) {
@@ -202,11 +281,14 @@ TFrmDekMake::TFrmDekMake(std::function<void(const QString &)> setDefault, QWidge
         for (int c = 0; c < 4; ++c)
             GridItems->setItem(row, c, new QTableWidgetItem);
         GridItems->setCurrentCell(row, 0);
+        setModified(true);
     }));
     itemButtons->addWidget(button(QStringLiteral("删除子目"), [this] {
-        if (GridItems->currentRow() >= 0)
-            GridItems->removeRow(GridItems->currentRow());
+        if (GridItems->currentRow() < 0)
+            return;
+        GridItems->removeRow(GridItems->currentRow());
         keepItems();
+        setModified(true);
     }));
     itemButtons->addStretch();
     itemButtons->addWidget(TxtFind);
@@ -230,7 +312,15 @@ TFrmDekMake::TFrmDekMake(std::function<void(const QString &)> setDefault, QWidge
     layout->addWidget(LblHint);
 
     connect(TreeLevels, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *now) { showSection(now); });
-    connect(GridItems, &QTableWidget::itemChanged, this, [this] { keepItems(); });
+    connect(GridItems, &QTableWidget::itemChanged, this, [this] {
+        keepItems();
+        setModified(true);
+    });
+    // A title renamed in place (the items kept in a node change it only when they really change).
+    connect(TreeLevels, &QTreeWidget::itemChanged, this, [this] {
+        if (!m_filling)
+            setModified(true);
+    });
     resize(900, 560);
 }
 
@@ -265,6 +355,7 @@ QTreeWidgetItem *TFrmDekMake::addTitle(QuotaLine::Kind kind, const QString &titl
     if (node->parent())
         node->parent()->setExpanded(true);
     TreeLevels->setCurrentItem(node);
+    setModified(true);
     return node;
 }
 
@@ -295,7 +386,8 @@ void TFrmDekMake::keepItems()
             texts << (GridItems->item(r, c) ? GridItems->item(r, c)->text().trimmed() : QString());
         rows << texts;
     }
-    setItems(m_shown, rows);
+    if (rows != itemsOf(m_shown))
+        setItems(m_shown, rows);
 }
 
 QuotaCatalogue TFrmDekMake::catalogue() const
@@ -316,12 +408,24 @@ QuotaCatalogue TFrmDekMake::catalogue() const
 
 void TFrmDekMake::setCatalogue(const QuotaCatalogue &c, const QString &path)
 {
-    m_shown = nullptr;
-    TreeLevels->clear();
-    GridItems->setRowCount(0);
+    fillTree(c);
+    TreeLevels->expandToDepth(0);
     m_path = path;
     BtnDefault->setEnabled(!path.isEmpty());
-    setWindowTitle(path.isEmpty() ? QStringLiteral("定额库维护") : QStringLiteral("定额库维护 - ") + path);
+    m_modified = false;
+    showTitle();
+    LblHint->clear();
+}
+
+void TFrmDekMake::fillTree(const QuotaCatalogue &c)
+{
+    m_shown = nullptr;
+    const QScopedValueRollback<bool> filling(m_filling, true);
+    TreeLevels->clear();
+    {
+        const QSignalBlocker quiet(GridItems);
+        GridItems->setRowCount(0);
+    }
     QTreeWidgetItem *book = nullptr, *chapter = nullptr, *section = nullptr;
     QList<QStringList> items;
     // Items before any section are kept under a node of their own level's parent, so nothing is lost;
@@ -361,8 +465,6 @@ void TFrmDekMake::setCatalogue(const QuotaCatalogue &c, const QString &path)
         }
     }
     flush();
-    TreeLevels->expandToDepth(0);
-    LblHint->clear();
 }
 
 bool TFrmDekMake::openFile(const QString &path)
@@ -397,7 +499,8 @@ bool TFrmDekMake::saveTo(const QString &path)
     }
     m_path = path;
     BtnDefault->setEnabled(true);
-    setWindowTitle(QStringLiteral("定额库维护 - ") + path);
+    m_modified = false;
+    showTitle();
     LblHint->clear();
     return true;
 }
@@ -415,6 +518,7 @@ bool TFrmDekMake::importWorkbook(const QString &path, const QuotaCatalogue::Exce
         return false;
     }
     setCatalogue(QuotaCatalogue::fromWorksheet(worksheet, map), QString());
+    setModified(true); // not saved anywhere yet
     return true;
 }
 
@@ -452,6 +556,196 @@ bool TFrmDekMake::find(const QString &text)
         }
     }
     return false;
+}
+
+void TFrmDekMake::setModified(bool modified)
+{
+    if (m_modified == modified)
+        return;
+    m_modified = modified;
+    showTitle();
+}
+
+void TFrmDekMake::showTitle()
+{
+    QString title = QStringLiteral("定额库维护");
+    if (!m_path.isEmpty())
+        title += QStringLiteral(" - ") + m_path;
+    if (m_modified)
+        title += QStringLiteral(" *");
+    setWindowTitle(title);
+}
+
+void TFrmDekMake::save()
+{
+    if (!m_path.isEmpty()) {
+        saveTo(m_path);
+        return;
+    }
+    const QString p = FileDialogs::save(this, QStringLiteral("保存定额库"), QString(),
+                                        QStringLiteral("定额库文件(*.DEK)|*.DEK"), QStringLiteral("DEK"));
+    if (!p.isEmpty())
+        saveTo(p);
+}
+
+bool TFrmDekMake::confirmDiscard()
+{
+    if (!m_modified)
+        return true;
+    switch (MessageBoxes::questionYesNoCancel(this, QStringLiteral("定额库已修改，是否保存？"))) {
+    case QMessageBox::Yes:
+        save();
+        return !m_modified;
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TFrmDekMake::reject()
+{
+    if (confirmDiscard())
+        QDialog::reject();
+}
+
+int TFrmDekMake::lineOf(const QTreeWidgetItem *node, int row) const
+{
+    if (!node)
+        return -1;
+    const_cast<TFrmDekMake *>(this)->keepItems();
+    // The order catalogue() writes: a node, its items, then its children.
+    int line = 0;
+    int found = -1;
+    std::function<bool(const QTreeWidgetItem *)> walk = [&](const QTreeWidgetItem *n) {
+        if (n == node) {
+            found = row < 0 ? line : (row < itemsOf(n).size() ? line + 1 + row : -1);
+            return true;
+        }
+        line += 1 + int(itemsOf(n).size());
+        for (int i = 0; i < n->childCount(); ++i)
+            if (walk(n->child(i)))
+                return true;
+        return false;
+    };
+    for (int i = 0; i < TreeLevels->topLevelItemCount(); ++i)
+        if (walk(TreeLevels->topLevelItem(i)))
+            break;
+    return found;
+}
+
+QTreeWidgetItem *TFrmDekMake::nodeOfLine(int target, int *row) const
+{
+    int line = 0;
+    QTreeWidgetItem *found = nullptr;
+    std::function<bool(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *n) {
+        const int items = int(itemsOf(n).size());
+        if (target >= line && target <= line + items) {
+            found = n;
+            *row = target - line - 1;
+            return true;
+        }
+        line += 1 + items;
+        for (int i = 0; i < n->childCount(); ++i)
+            if (walk(n->child(i)))
+                return true;
+        return false;
+    };
+    for (int i = 0; i < TreeLevels->topLevelItemCount(); ++i)
+        if (walk(TreeLevels->topLevelItem(i)))
+            break;
+    return found;
+}
+
+bool TFrmDekMake::applyMove(int line, const std::function<int(QuotaCatalogue &)> &op, const QString &refusal)
+{
+    if (line < 0)
+        return false;
+    QuotaCatalogue c = catalogue();
+    const QVector<QuotaLine> before = c.lines;
+    const int at = op(c);
+    if (at < 0) {
+        LblHint->setText(refusal);
+        return false;
+    }
+    LblHint->clear();
+    if (c.lines.size() == before.size()) {
+        bool same = true;
+        for (int i = 0; same && i < before.size(); ++i)
+            same = before[i].kind == c.lines[i].kind && before[i].name == c.lines[i].name
+                   && before[i].code == c.lines[i].code;
+        if (same)
+            return true; // dropped where it was
+    }
+    // The open branches stay open: they are known by their path of titles.
+    const auto pathOf = [](const QTreeWidgetItem *n) {
+        QStringList parts;
+        for (; n; n = n->parent())
+            parts.prepend(QString::number(kindOf(n)) + n->text(0));
+        return parts.join(u'\n');
+    };
+    QSet<QString> open;
+    std::function<void(QTreeWidgetItem *)> collect = [&](QTreeWidgetItem *n) {
+        if (n->isExpanded())
+            open.insert(pathOf(n));
+        for (int i = 0; i < n->childCount(); ++i)
+            collect(n->child(i));
+    };
+    for (int i = 0; i < TreeLevels->topLevelItemCount(); ++i)
+        collect(TreeLevels->topLevelItem(i));
+    fillTree(c);
+    std::function<void(QTreeWidgetItem *)> reopen = [&](QTreeWidgetItem *n) {
+        n->setExpanded(open.contains(pathOf(n)));
+        for (int i = 0; i < n->childCount(); ++i)
+            reopen(n->child(i));
+    };
+    for (int i = 0; i < TreeLevels->topLevelItemCount(); ++i)
+        reopen(TreeLevels->topLevelItem(i));
+    int row = -1;
+    if (QTreeWidgetItem *node = nodeOfLine(at, &row)) {
+        for (QTreeWidgetItem *p = node->parent(); p; p = p->parent())
+            p->setExpanded(true);
+        TreeLevels->setCurrentItem(node);
+        if (row >= 0)
+            GridItems->setCurrentCell(row, 0);
+    }
+    setModified(true);
+    return true;
+}
+
+bool TFrmDekMake::moveTo(QTreeWidgetItem *node, int row, QTreeWidgetItem *target, QuotaCatalogue::Place place)
+{
+    const int line = lineOf(node, row), onto = lineOf(target, -1);
+    return applyMove(line, [&](QuotaCatalogue &c) { return onto < 0 ? -1 : c.move(line, onto, place); },
+                     QStringLiteral("不能移到这里：子目只能放在节下，节放在章或册下，章放在册下"));
+}
+
+bool TFrmDekMake::moveCurrent(bool up)
+{
+    const int line = lineOf(TreeLevels->currentItem(), -1);
+    return applyMove(line, [&](QuotaCatalogue &c) { return up ? c.moveUp(line) : c.moveDown(line); },
+                     up ? QStringLiteral("已是同级的第一个") : QStringLiteral("已是同级的最后一个"));
+}
+
+bool TFrmDekMake::dropLine(int line, QTreeWidgetItem *target, int where, bool dryRun)
+{
+    const int onto = lineOf(target, -1);
+    if (line < 0 || onto < 0)
+        return false;
+    QuotaCatalogue c = catalogue();
+    if (line >= c.lines.size())
+        return false;
+    // An item row lands in the section it is dropped on; a node goes into the node it is dropped on, or
+    // beside it above or below.
+    if (c.lines[line].kind == QuotaLine::Item)
+        where = int(QuotaCatalogue::Place::Into);
+    else if (where < 0)
+        return false;
+    const auto place = QuotaCatalogue::Place(where);
+    if (dryRun)
+        return c.move(line, onto, place) >= 0;
+    return applyMove(line, [&](QuotaCatalogue &m) { return m.move(line, onto, place); },
+                     QStringLiteral("不能移到这里：子目只能放在节下，节放在章或册下，章放在册下"));
 }
 
 } // namespace calvex

@@ -36,6 +36,85 @@ QuotaLine::Kind QuotaCatalogue::levelOf(const QString &title)
     return QuotaLine::Section; // 第…节, 一、… and any other title
 }
 
+int QuotaCatalogue::blockEnd(int line) const
+{
+    int end = line + 1;
+    while (end < lines.size() && lines[end].kind > lines[line].kind)
+        ++end;
+    return end;
+}
+
+int QuotaCatalogue::parentOf(int line) const
+{
+    for (int i = line - 1; i >= 0; --i)
+        if (lines[i].kind < lines[line].kind)
+            return i;
+    return -1;
+}
+
+int QuotaCatalogue::move(int line, int target, Place place)
+{
+    if (line < 0 || line >= lines.size() || target < 0 || target >= lines.size())
+        return -1;
+    const QuotaLine::Kind kind = lines[line].kind, onto = lines[target].kind;
+    const int end = blockEnd(line);
+    if (target >= line && target < end)
+        return -1; // into or beside itself
+    int at = 0;
+    if (place == Place::Into) {
+        // Each level holds the ones below it; an item only in a section.
+        if (onto >= kind || (kind == QuotaLine::Item && onto != QuotaLine::Section))
+            return -1;
+        // Last among the target's children of this kind: before the first child of a level between
+        // the two, which would otherwise take the block as its own.
+        const int targetEnd = blockEnd(target);
+        at = targetEnd;
+        for (int i = target + 1; i < targetEnd; ++i) {
+            if (lines[i].kind > onto && lines[i].kind < kind) {
+                at = i;
+                break;
+            }
+        }
+    } else {
+        if (onto != kind)
+            return -1;
+        at = place == Place::Before ? target : blockEnd(target);
+    }
+    if (at >= line && at <= end)
+        return line; // already there
+    const QVector<QuotaLine> block = lines.mid(line, end - line);
+    lines.remove(line, end - line);
+    if (at > line)
+        at -= int(block.size());
+    for (int i = 0; i < block.size(); ++i)
+        lines.insert(at + i, block[i]);
+    return at;
+}
+
+int QuotaCatalogue::moveUp(int line)
+{
+    if (line <= 0 || line >= lines.size())
+        return -1;
+    // The previous sibling: the nearest line above of the same kind before any title of a higher level.
+    for (int i = line - 1; i >= 0; --i) {
+        if (lines[i].kind < lines[line].kind)
+            return -1;
+        if (lines[i].kind == lines[line].kind)
+            return move(line, i, Place::Before);
+    }
+    return -1;
+}
+
+int QuotaCatalogue::moveDown(int line)
+{
+    if (line < 0 || line >= lines.size())
+        return -1;
+    const int next = blockEnd(line);
+    if (next >= lines.size() || lines[next].kind != lines[line].kind)
+        return -1;
+    return move(line, next, Place::After);
+}
+
 QuotaCatalogue QuotaCatalogue::fromSheet(const Sheet &sheet)
 {
     QuotaCatalogue c;
@@ -149,7 +228,7 @@ QuotaCatalogue QuotaCatalogue::fromWorksheet(const Sheet &ws, const ExcelMap &ma
             c.lines.append({QuotaLine::Item, code, name, cell(map.unit, r), cell(map.price, r)});
             continue;
         }
-        const QuotaLine::Kind level = levelOf(name);
+        const QuotaLine::Kind level = map.levels.value(r, levelOf(name));
         if (c.lines.isEmpty() && level != QuotaLine::Book && !map.bookTitle.isEmpty())
             c.lines.append({QuotaLine::Book, {}, map.bookTitle, {}, {}});
         c.lines.append({level, {}, name, {}, {}});

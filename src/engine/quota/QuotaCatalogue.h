@@ -7,6 +7,7 @@
 // library exports back to a workbook with the same columns.
 #include "engine/sheet/Sheet.h"
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -31,6 +32,22 @@ public:
     // section; any other title a section.
     static QuotaLine::Kind levelOf(const QString &title);
 
+    // Moving in the tree. A line's block is the line and everything under it (a book up to the next
+    // book, a section with its items, an item alone). The parent of a line is the nearest title above
+    // it of a higher level. Into puts the block as the target's last child of its kind (a section
+    // dropped into a book goes before the book's chapters, where the reader still finds it under the
+    // book); Before and After put it beside a target of its own kind. Refused (-1): a move into a title
+    // that cannot hold the kind (an item into a book or chapter, anything into an item, a book into
+    // anything), beside a target of another kind, or into its own block. Returns the moved line's new
+    // index.
+    enum class Place { Before, After, Into };
+    int blockEnd(int line) const;
+    int parentOf(int line) const; // -1 for a top-level line
+    int move(int line, int target, Place place);
+    // Among the siblings of its own kind: the new index, -1 when it is already first (last).
+    int moveUp(int line);
+    int moveDown(int line);
+
     static QuotaCatalogue fromSheet(const Sheet &sheet);
     Sheet toSheet() const;
     // Reads a library file; false with *error when it cannot be read whole.
@@ -54,6 +71,8 @@ public:
         int code = 1, name = 2, unit = 3, price = 4;
         int startRow = 1;
         QString bookTitle;
+        // Worksheet row → the level the user chose for a title row instead of the one its wording gives.
+        QHash<int, QuotaLine::Kind> levels;
     };
     static QuotaCatalogue fromWorksheet(const Sheet &worksheet, const ExcelMap &map);
     // The workbook sheet of the export: 编号 名称 单位 基价, titles as rows without a code.
