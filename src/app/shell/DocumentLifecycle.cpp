@@ -111,7 +111,7 @@ void addRecent(TFrmChild &child, const QString &path)
 
 QString saveFolder()
 {
-    return Settings::running().filePath;
+    return workingFolder();
 }
 
 // Every save first stores the text of an open cell editor in its cell, so that an edit in progress
@@ -194,13 +194,19 @@ TFrmChild *DocumentLifecycle::findOpen(TFrmMain &main, const QString &path)
 
 // Opening ------------------------------------------------------------------------------------------
 
-static TFrmChild *openPathWith(TFrmMain &main, const QString &path, int progressMs, bool plainMessages)
+// The one way a document reaches a window: the sheet read from `readFrom` into a new window captioned
+// `caption`. A file opened by the user goes into the recent list and starts unmodified; a recovery
+// snapshot opens the same way (quantity format, row heights, rich cells) but stays out of the list and
+// starts modified, its file not being where the caption says.
+enum class OpenKind { File, Snapshot };
+static TFrmChild *openInWindow(TFrmMain &main, const QString &readFrom, const QString &caption, int progressMs,
+                               bool plainMessages, OpenKind kind)
 {
     auto *child = new TFrmChild(&main);
-    child->setCaption(path);
+    child->setCaption(caption);
     // The reader's message is shown once the outcome is known, over the main window.
     RecordingHost reader;
-    const DocumentFiles::OpenOutcome outcome = DocumentFiles::openInto(child->document(), path, &reader);
+    const DocumentFiles::OpenOutcome outcome = DocumentFiles::openInto(child->document(), readFrom, &reader);
     for (const QString &text : reader.messages) {
         if (plainMessages)
             MessageBoxes::plain(&main, text);
@@ -213,7 +219,8 @@ static TFrmChild *openPathWith(TFrmMain &main, const QString &path, int progress
         delete child;
         return nullptr;
     }
-    const bool damaged = outcome == DocumentFiles::OpenOutcome::Damaged;
+    // A snapshot read in part says so in its message; the file at the caption is not the damaged one.
+    const bool damaged = kind == OpenKind::File && outcome == DocumentFiles::OpenOutcome::Damaged;
     child->setDamaged(damaged);
     child->SetRichFormulaCells();
     // Files keep no heights for rows made elsewhere (the CLI, other programs): let every row show
@@ -224,14 +231,25 @@ static TFrmChild *openPathWith(TFrmMain &main, const QString &path, int progress
     child->EGridCurrentChanged(child->EGrid->currentCol(), child->EGrid->currentRow());
     main.UpdateCommandStates();
     // A damaged file is no file to come back to from the list.
-    if (!damaged)
-        DocumentLifecycle::AddRecentFile(main, path);
+    if (kind == OpenKind::File && !damaged)
+        DocumentLifecycle::AddRecentFile(main, caption);
     if (progressMs > 0)
         main.PlayProgress(progressMs);
+    // After the window is shown: showing it gives the document the default format first.
     child->document().quantityFormat = ProjectHeader::read(child->document().sheet()).quantityFormat;
-    child->document().modified = 0;
+    child->document().modified = kind == OpenKind::Snapshot ? 1 : 0;
     TFrmMain::TrimWorkingSet();
     return child;
+}
+
+static TFrmChild *openPathWith(TFrmMain &main, const QString &path, int progressMs, bool plainMessages)
+{
+    return openInWindow(main, path, path, progressMs, plainMessages, OpenKind::File);
+}
+
+TFrmChild *DocumentLifecycle::openSnapshot(TFrmMain &main, const QString &snapshotPath, const QString &caption)
+{
+    return openInWindow(main, snapshotPath, caption, 0, false, OpenKind::Snapshot);
 }
 
 TFrmChild *DocumentLifecycle::openPath(TFrmMain &main, const QString &path, int progressMs)
@@ -392,7 +410,7 @@ bool DocumentLifecycle::SaveDocumentAs(TFrmMain &main)
     if (!child)
         return false;
     commitOpenEditor(*child);
-    const QString path = FileDialogs::save(&main, QStringLiteral("另存为"), programFolder(), fileFilter(),
+    const QString path = FileDialogs::save(&main, QStringLiteral("另存为"), saveFolder(), fileFilter(),
                                            QStringLiteral("Fac"));
     if (path.isEmpty() || !saveTo(*child, path))
         return false;

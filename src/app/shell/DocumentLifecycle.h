@@ -39,6 +39,10 @@ public:
     // A file of which nothing can be read shows the reader's message and opens no window; one read
     // only in part opens marked as damaged and stays out of the recent list.
     static TFrmChild *openPath(TFrmMain &main, const QString &path, int progressMs);
+    // Opens a recovery snapshot in a new window captioned `caption`, the same way a file opens, then
+    // marks it modified (it is saved nowhere yet). Stays out of the recent list; nullptr when nothing
+    // could be read.
+    static TFrmChild *openSnapshot(TFrmMain &main, const QString &snapshotPath, const QString &caption);
     static void OpenDocument(TFrmMain &main);
     // `caption` is the menu entry's caption: position digit, blank, path.
     static void RecentFileClick(TFrmMain &main, const QString &caption);

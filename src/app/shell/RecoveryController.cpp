@@ -1,15 +1,14 @@
 #include "app/shell/RecoveryController.h"
 
 #include "app/sheet/TFrmChild.h"
-#include "app/shell/MessageBoxes.h"
+#include "app/shell/DocumentLifecycle.h"
 #include "app/shell/TFrmMain.h"
 #include "engine/recovery/RecoverySession.h"
 #include "engine/recovery/SnapshotTracker.h"
-#include "engine/sheet/DocumentFiles.h"
-#include "engine/sheet/SheetHost.h"
-#include "grid/SheetGrid.h"
 
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTimer>
 
 namespace calvex {
@@ -70,33 +69,32 @@ QList<TFrmChild *> RecoveryController::restore(const QList<LeftSnapshot> &chosen
 {
     QList<TFrmChild *> opened;
     for (const LeftSnapshot &entry : chosen) {
-        auto *child = new TFrmChild(&m_main);
-        RecordingHost reader;
-        const bool read = DocumentFiles::openInto(child->document(), entry.snapshotPath, &reader)
-            != DocumentFiles::OpenOutcome::Unreadable;
-        for (const QString &text : reader.messages)
-            MessageBoxes::information(&m_main, text);
-        if (!read) {
-            delete child;
-            continue;
-        }
-        const QString caption = entry.record.originalPath.isEmpty()
+        // One window per file: the snapshot takes the place of a window already showing that file
+        // as it is on disk (the file the program was started with). A window holding changes of
+        // its own is never closed for it; the snapshot then opens as a new untitled document.
+        TFrmChild *onDisk = entry.record.originalPath.isEmpty()
+            ? nullptr
+            : DocumentLifecycle::boundWindow(m_main, entry.record.originalPath, nullptr);
+        const bool replaces = onDisk && !onDisk->hasUnsavedChanges();
+        const QString caption = entry.record.originalPath.isEmpty() || (onDisk && !replaces)
             ? QStringLiteral("未命名文件") + QString::number(++m_main.untitledCount)
             : entry.record.originalPath;
-        child->setCaption(caption);
-        child->SetRichFormulaCells();
-        child->EGrid->setCurrentCell(1, 1);
-        m_main.addDocumentWindow(child);
-        child->EGridCurrentChanged(child->EGrid->currentCol(), child->EGrid->currentRow());
-        // Not saved anywhere yet: the user decides where it goes.
-        child->document().modified = 1;
+        TFrmChild *child = DocumentLifecycle::openSnapshot(m_main, entry.snapshotPath, caption);
+        if (!child)
+            continue;
+        if (replaces) {
+            onDisk->setCloseQueryAnswered(true);
+            onDisk->parentWidget()->close();
+        }
         SnapshotTracker &tracker = watch(child);
         if (m_session->adopt(tracker.document(), entry, caption))
             tracker.setSnapshotCurrent();
         opened << child;
     }
-    if (!opened.isEmpty())
+    if (!opened.isEmpty()) {
+        m_main.MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(opened.constLast()->parentWidget()));
         m_main.UpdateCommandStates();
+    }
     return opened;
 }
 

@@ -2,12 +2,15 @@
 // RecoveryController: the main window's side of recovery snapshots. It runs this program's
 // recovery session (its lock in 恢复文件) and, once a second, lets every document window's tracker
 // decide whether a snapshot is due: only while the window has unsaved changes, only after a change,
-// at most once a minute. A window that is saved loses its snapshot at the next tick, a window that
-// closes loses it at once, and a normal end of the program leaves nothing behind.
+// the first at the next tick, then at most every ten seconds while changes go on. A window that is
+// saved loses its snapshot at the next tick, a window that closes loses it at once, and a normal end
+// of the program leaves nothing behind.
 //
-// restore() opens snapshots that a run which did not end normally left (chosen in 文档恢复): each in
-// a new window captioned with its original path (or a new untitled name), marked modified, and the
-// snapshot taken over by this run so that a second crash still finds it.
+// restore() opens snapshots that a run which did not end normally left (chosen in 文档恢复): each
+// through the same path as opening a file, in a new window captioned with its original path (or a
+// new untitled name), marked modified, and the snapshot taken over by this run so that a second crash
+// still finds it. A snapshot of a file already open unchanged (the program was started with it) takes
+// that window's place: never two windows on one path.
 //
 // Nothing here ever shows a message about snapshots: a failed write is tried again later.
 #include "engine/recovery/LeftSnapshots.h"
@@ -35,7 +38,7 @@ public:
     ~RecoveryController() override;
 
     RecoverySession &session() { return *m_session; }
-    // The shortest time between two snapshots of one window (a minute).
+    // The shortest time between two snapshots of one window (ten seconds).
     void setMinimumGap(std::chrono::milliseconds gap) { m_gap = gap; }
 
     // One look at every document window.

@@ -45,6 +45,7 @@ bool SnapshotTracker::tick(bool modified, const QString &caption, const QString 
             discard();
         m_wasModified = false;
         m_changed = false;
+        m_attempted = false; // what comes next is a first change again
         return false;
     }
     if (!m_wasModified)

@@ -2,7 +2,9 @@
 // SnapshotTracker: decides when one document gets a recovery snapshot. It listens to the sheet for
 // changes; on every tick of its owner it writes a snapshot when the document has unsaved changes,
 // something changed since the last snapshot (or there is none yet) and the last attempt is at least
-// the minimum gap (a minute) ago. A document without unsaved changes (just saved) loses its snapshot.
+// the minimum gap (ten seconds) ago: the first change after a quiet spell is kept at the next tick,
+// changes that go on are kept every ten seconds. A document without unsaved changes (just saved)
+// loses its snapshot, and its next change counts as a first one again.
 //
 // Only one write per document is under way at a time. A failed write (a full disk) says nothing: the
 // previous snapshot stays and the write is tried again after the gap.
@@ -16,7 +18,7 @@ namespace calvex {
 class SnapshotTracker : public SheetListener {
 public:
     using Clock = std::chrono::steady_clock;
-    static constexpr std::chrono::milliseconds kMinimumGap{60000};
+    static constexpr std::chrono::milliseconds kMinimumGap{10000};
 
     SnapshotTracker(RecoverySession &session, Sheet &sheet, std::chrono::milliseconds minimumGap = kMinimumGap);
     ~SnapshotTracker() override;

@@ -29,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -76,6 +77,26 @@ private Q_SLOTS:
         QCOMPARE(main->documentWindows().size(), 1);
         QCOMPARE(main->NewDocument()->caption(), QStringLiteral("未命名文件3"));
         QVERIFY(!DocumentLifecycle::isSaved(*main->activeChild()));
+    }
+
+    // A fresh installation: open, first save and save-as start among the user's documents (not in
+    // the program's own folder, hidden for an installed program) until a FilePath is chosen.
+    void dialogsStartAmongTheUsersDocuments()
+    {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(documents.startsWith(home.path()));
+        QVERIFY(QDir().mkpath(documents));
+        main.reset();
+        Settings::running().filePath.clear(); // a fresh process: nothing chosen, no configuration
+        main = std::make_unique<TFrmMain>();
+        main->OpenDocument();
+        TFrmChild *child = main->NewDocument();
+        setCell(child, Col::Name, 1, QStringLiteral("砖墙"));
+        QVERIFY(!main->SaveDocument());
+        QVERIFY(!main->SaveDocumentAs());
+        QCOMPARE(dialogs.titles, (QStringList{QStringLiteral("打开"), QStringLiteral("保存文件"), QStringLiteral("另存为")}));
+        QCOMPARE(dialogs.folders, QStringList(3, documents));
+        QVERIFY(!documents.startsWith(programFolder()));
     }
 
     void firstSaveOfUntitledDocument()
@@ -168,7 +189,7 @@ private Q_SLOTS:
         boxes = MessageBoxes::Script();
         QVERIFY(main->SaveDocumentAs());
         QCOMPARE(dialogs.titles.last(), QStringLiteral("另存为"));
-        QCOMPARE(dialogs.folders.last(), programFolder());
+        QCOMPARE(dialogs.folders.last(), docs); // the working folder, never the program's own
         QCOMPARE(boxes.texts, QStringList{QStringLiteral("新文件") + target + QStringLiteral("保存成功")});
         QCOMPARE(child->caption(), target);
         QCOMPARE(child->document().modified, 0);

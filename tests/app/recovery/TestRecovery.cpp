@@ -4,6 +4,7 @@
 // path (or a new untitled name) and marked modified, 放弃 deletes them after a confirmation, and
 // what is neither is offered again.
 #include "app/sheet/TFrmChild.h"
+#include "app/shell/DocumentLifecycle.h"
 #include "app/shell/FileDialogs.h"
 #include "app/shell/MessageBoxes.h"
 #include "app/shell/RecoveryController.h"
@@ -13,12 +14,14 @@
 #include "engine/config/Settings.h"
 #include "engine/gridfile/TZcGridFile.h"
 #include "engine/recovery/RecoverySession.h"
+#include "engine/recovery/SnapshotTracker.h"
 #include "engine/sheet/RowKinds.h"
 #include "support/LeftRun.h"
 #include "support/MainWindowFixture.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -201,6 +204,121 @@ private Q_SLOTS:
                                            QStringLiteral("未命名文件2:新文档的改动")}));
         tick(); // nothing changed since: no new write, the adopted snapshots stay
         QCOMPARE(records().size(), 2);
+    }
+
+    // A draft as another program leaves it: quantities stored with the draft's format "0.##", no row
+    // heights, a wrapped three-line item name, and a SUB row over the rows below it.
+    static Sheet twoStoreyDraft()
+    {
+        Sheet sheet(12, 6);
+        sheet.setText(Col::Kind, 0, QStringLiteral("|||工程量计算表|0|0|0|0.##"));
+        sheet.setText(Col::Formula, 1, QStringLiteral("SUB"));
+        const char *rows[][4] = {{"砖墙\n外墙\n一层", "一层", "1.2345*2", "2.47"},
+                                 {"砖墙", "一层", "3.3333", "3.33"},
+                                 {"砖墙", "二层", "2.2222", "2.22"}};
+        for (int i = 0; i < 3; ++i) {
+            sheet.setText(Col::Name, 2 + i, QString::fromUtf8(rows[i][0]));
+            sheet.setText(Col::Part, 2 + i, QString::fromUtf8(rows[i][1]));
+            sheet.setText(Col::Formula, 2 + i, QString::fromUtf8(rows[i][2]));
+            sheet.setText(Col::Quantity, 2 + i, QString::fromUtf8(rows[i][3]));
+        }
+        return sheet;
+    }
+    // What the window shows of a draft: every row's height, then after 刷新 (F9) the summary lines.
+    QStringList lookAndRecalc(TFrmChild *child)
+    {
+        QStringList seen;
+        const Sheet &sheet = child->document().sheet();
+        for (int r = 0; r < sheet.rowCount(); ++r)
+            seen << QString::number(sheet.rowHeight(r));
+        main->MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(child->parentWidget()));
+        main->MenRefurbishClick();
+        seen << sheet.text(Col::Formula, 1);
+        return seen;
+    }
+
+    // Restoring takes the way of opening: the draft's quantity format and row heights hold in the
+    // restored window as in the same file opened, so a recalculation gives the same summary lines.
+    void restoredSnapshotOpensAsTheFileDoes()
+    {
+        const QString path = docs + QStringLiteral("/二层楼.Fac");
+        Sheet draft = twoStoreyDraft();
+        QVERIFY(TZcGridFile(draft).SaveToFile(path));
+        QVERIFY(test::leaveSheet(folder(), QStringLiteral("20261201093000000-4242"), 1, path, path, draft,
+                                 QDateTime(QDate(2026, 12, 1), QTime(9, 31))));
+
+        TFrmChild *opened = DocumentLifecycle::openPath(*main, path, 0);
+        QVERIFY(opened);
+        const QStringList asOpened = lookAndRecalc(opened);
+        QCOMPARE(asOpened.constLast(), QStringLiteral("SUB\r\n一层=5.8\r\n二层=2.22"));
+        QVERIFY2(asOpened[2].toInt() > asOpened[3].toInt(), qPrintable(asOpened.join(u' '))); // three lines
+        opened->document().modified = 0;
+        fx.closeWindow(opened);
+
+        LeftSnapshots left;
+        const QList<TFrmChild *> restored = main->recovery().restore(left.entries());
+        QCOMPARE(restored.size(), 1);
+        QCOMPARE(restored[0]->caption(), path);
+        QCOMPARE(restored[0]->document().modified, 1);
+        QCOMPARE(restored[0]->document().quantityFormat, QStringLiteral("0.##"));
+        QCOMPARE(lookAndRecalc(restored[0]), asOpened);
+        // The snapshot's own file is no document of the user's.
+        QCOMPARE(main->recentFiles(), QStringList{path});
+    }
+
+    // Started with a file (a double-click), then 恢复 for that file's snapshot: the restored window
+    // takes the place of the file's window. A window that already holds changes of its own is never
+    // closed for it: the snapshot then opens as a new untitled document.
+    void restoreTakesTheStartedFilesPlace_data()
+    {
+        QTest::addColumn<bool>("changedBefore");
+        QTest::addColumn<QStringList>("captions");
+        QTest::newRow("file as on disk") << false << QStringList{QStringLiteral("楼.Fac")};
+        QTest::newRow("file already changed") << true << QStringList{QStringLiteral("楼.Fac"), QStringLiteral("未命名文件1")};
+    }
+    void restoreTakesTheStartedFilesPlace()
+    {
+        QFETCH(bool, changedBefore);
+        QFETCH(QStringList, captions);
+        const QString path = docs + QStringLiteral("/楼.Fac");
+        QVERIFY(fx.makeDocument(path, QStringLiteral("磁盘上的内容")));
+        QVERIFY(test::leaveRun(folder(), QStringLiteral("20261201093000000-4242"), 1, path, path,
+                               QStringLiteral("快照的改动"), QDateTime(QDate(2026, 12, 1), QTime(9, 31))));
+        main.reset();
+        QVERIFY(fx.startMain({path}));
+        QCOMPARE(main->documentWindows().size(), 1);
+        TFrmChild *started = main->documentWindows().constFirst();
+        if (changedBefore)
+            type(started, QStringLiteral("启动后的改动"));
+
+        LeftSnapshots left;
+        const QList<TFrmChild *> restored = main->recovery().restore(left.entries());
+        QCOMPARE(restored.size(), 1);
+        QTest::qWait(0);
+        QStringList shown, names;
+        for (TFrmChild *child : main->documentWindows()) {
+            shown << QFileInfo(child->caption()).fileName();
+            names << child->document().sheet().text(Col::Name, 1);
+            QCOMPARE(child->document().modified, 1);
+        }
+        QCOMPARE(shown, captions);
+        QVERIFY(names.contains(QStringLiteral("快照的改动")));
+        QCOMPARE(names.contains(QStringLiteral("启动后的改动")), changedBefore);
+        QCOMPARE(main->activeChild(), restored[0]);
+    }
+
+    // With the real cadence: a change is kept within two seconds; changes that go on are kept again
+    // only after ten.
+    void snapshotsKeepUpWithTyping()
+    {
+        main->recovery().setMinimumGap(SnapshotTracker::kMinimumGap);
+        TFrmChild *a = main->NewDocument();
+        type(a, QStringLiteral("第一次"));
+        QTRY_COMPARE_WITH_TIMEOUT(snapshots(), QStringList{QStringLiteral("未命名文件1:第一次")}, 2000);
+        type(a, QStringLiteral("第二次"));
+        QTest::qWait(3000);
+        QCOMPARE(snapshots(), QStringList{QStringLiteral("未命名文件1:第一次")});
+        QTRY_COMPARE_WITH_TIMEOUT(snapshots(), QStringList{QStringLiteral("未命名文件1:第二次")}, 9000);
     }
 
     void discardAsksAndUncheckedStay_data()

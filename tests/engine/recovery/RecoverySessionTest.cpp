@@ -15,6 +15,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,12 +92,14 @@ private Q_SLOTS:
         QCOMPARE(recordOf(session, tracker.document()).caption, QStringLiteral("未命名文件1"));
         QVERIFY(recordOf(session, tracker.document()).originalPath.isEmpty());
 
-        // A change within the minute waits; after it the snapshot follows, replacing the old file.
+        // Changes that go on are kept every ten seconds: one within the gap waits, after it the
+        // snapshot follows, replacing the old file.
         sheet.setText(Col::Name, 1, QStringLiteral("二"));
-        QVERIFY(!tracker.tick(true, QStringLiteral("未命名文件1"), QString(), t0 + 59s));
+        QVERIFY(!tracker.tick(true, QStringLiteral("未命名文件1"), QString(), t0 + 1s));
+        QVERIFY(!tracker.tick(true, QStringLiteral("未命名文件1"), QString(), t0 + 9s));
         QCOMPARE(snapshotName(session, tracker.document()), QStringLiteral("一"));
-        QVERIFY(tracker.tick(true, QStringLiteral("/d/工程.Fac"), QStringLiteral("/d/工程.Fac"), t0 + 60s));
-        settle(session, tracker, t0 + 60s);
+        QVERIFY(tracker.tick(true, QStringLiteral("/d/工程.Fac"), QStringLiteral("/d/工程.Fac"), t0 + 10s));
+        settle(session, tracker, t0 + 10s);
         QCOMPARE(snapshotName(session, tracker.document()), QStringLiteral("二"));
         QCOMPARE(recordOf(session, tracker.document()).originalPath, QStringLiteral("/d/工程.Fac"));
         QCOMPARE(filesIn(folder).filter(QStringLiteral(".Fac")).size(), 1);
@@ -110,9 +114,10 @@ private Q_SLOTS:
         QCOMPARE(filesIn(folder), QStringList{RecoveryRecord::lockName(session.id())});
         QVERIFY(!tracker.hasSnapshot());
 
-        // Modified again by something the sheet did not report (a header dialog, say): written.
-        QVERIFY(tracker.tick(true, QString(), QString(), t0 + 700s));
-        settle(session, tracker, t0 + 700s);
+        // Modified again by something the sheet did not report (a header dialog, say): written at
+        // once, the first change after the save owing nothing to the gap.
+        QVERIFY(tracker.tick(true, QString(), QString(), t0 + 602s));
+        settle(session, tracker, t0 + 602s);
         QVERIFY(tracker.hasSnapshot());
     }
 
@@ -201,6 +206,46 @@ private Q_SLOTS:
         }
         // The dead run is gone, and this run ended normally: only the foreign file remains.
         QCOMPARE(filesIn(folder), QStringList{QStringLiteral("说明.txt")});
+    }
+
+    // A lock written by hand for a program that still runs, its time set far back: its snapshots
+    // stay unclaimed however old the lock looks, and its files stay as they are.
+    void oldLockOfALiveProgramKeepsItsSnapshots()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("恢复文件"));
+        const QString run = QStringLiteral("20200101080000000-31337");
+        QVERIFY(test::leaveRun(folder, run, 1, QStringLiteral("/d/一号楼.Fac"), QStringLiteral("/d/一号楼.Fac"),
+                               QStringLiteral("一号"), QDateTime(QDate(2020, 1, 1), QTime(8, 5))));
+        QProcess alive;
+        alive.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        QVERIFY(alive.waitForStarted());
+        const QString lockPath = QDir(folder).filePath(RecoveryRecord::lockName(run));
+        {
+            QFile lock(lockPath);
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.write(QByteArray::number(alive.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+        }
+        {
+            QFile lock(lockPath);
+            QVERIFY(lock.open(QIODevice::ReadWrite));
+            const QDateTime longAgo(QDate(2020, 1, 1), QTime(8, 0));
+            QVERIFY(lock.setFileTime(longAgo, QFileDevice::FileModificationTime));
+            QVERIFY(lock.setFileTime(longAgo, QFileDevice::FileAccessTime));
+        }
+        const QStringList before = filesIn(folder);
+        {
+            LeftSnapshots left(folder);
+            QVERIFY(left.entries().isEmpty());
+        }
+        QCOMPARE(filesIn(folder), before);
+
+        // Once that program has ended, the same lock is stale and the snapshot is offered.
+        alive.kill();
+        QVERIFY(alive.waitForFinished());
+        LeftSnapshots left(folder);
+        QCOMPARE(left.entries().size(), 1);
+        QCOMPARE(left.entries().first().record.caption, QStringLiteral("/d/一号楼.Fac"));
     }
 
     // A full disk: the write fails part-way (the file size limit stands in for the full disk), the
