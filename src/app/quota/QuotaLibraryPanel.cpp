@@ -3,6 +3,7 @@
 #include "app/quota/QuotaFindDialog.h"
 #include "app/shell/FileDialogs.h"
 #include "app/shell/MessageBoxes.h"
+#include "app/shell/TFrmMain.h"
 #include "app/sheet/TFrmChild.h"
 #include "engine/config/IniFile.h"
 #include "engine/config/ProgramFolder.h"
@@ -289,6 +290,9 @@ void QuotaLibraryPanel::loadLibrary(const QString &path)
     m_child->TreeViewDe->clear();
     m_tree->loadLibrary(path, m_loadHost.get());
     rebuildItems();
+    // "正在加载…" stands only while the library loads.
+    if (TFrmMain *main = m_child->mainWindow(); main && main->statusText(1).startsWith(QStringLiteral("正在加载")))
+        main->showActivePosition();
 }
 
 void QuotaLibraryPanel::reloadLibrary(const QString &path)
@@ -302,7 +306,7 @@ void QuotaLibraryPanel::TlBtnOpenClick()
 {
     QString folder = QFileInfo(m_tree->libraryPath()).absolutePath();
     if (m_tree->libraryPath().isEmpty())
-        folder = Settings::running().filePath;
+        folder = workingFolder();
     const QString path = FileDialogs::open(m_child, libraryDialogTitle(), folder, libraryFilter());
     if (path.isEmpty())
         return;

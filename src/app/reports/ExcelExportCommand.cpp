@@ -3,6 +3,7 @@
 #include "app/sheet/TFrmChild.h"
 #include "engine/config/PageInfo.h"
 #include "engine/config/ProgramFolder.h"
+#include "engine/config/Settings.h"
 #include "engine/excel/ExcelExport.h"
 
 #include <QFileDialog>
@@ -16,7 +17,7 @@ QStringList ExcelExportCommand::saveFilters()
 
 QString ExcelExportCommand::askFileName(QWidget *parent)
 {
-    QFileDialog dialog(parent, QStringLiteral("导出到EXCEL"), programFolder());
+    QFileDialog dialog(parent, QStringLiteral("导出到EXCEL"), workingFolder());
     dialog.setObjectName(QStringLiteral("SaveDialog2"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

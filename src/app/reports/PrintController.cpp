@@ -120,7 +120,7 @@ void PrintController::exportPdf(TFrmChild *child)
         return;
     // Beside the document, named after it; an untitled one goes to the working folder.
     const QFileInfo doc(child->caption());
-    const QString folder = doc.isAbsolute() ? doc.absolutePath() : child->document().settings().filePath;
+    const QString folder = doc.isAbsolute() ? doc.absolutePath() : workingFolder();
     const QString name = (doc.isAbsolute() ? doc.completeBaseName() : ProjectHeader::read(child->document().sheet()).reportTitle)
         + QStringLiteral(".pdf");
     const QString path = QFileDialog::getSaveFileName(child, QStringLiteral("导出PDF"), QDir(folder).filePath(name),

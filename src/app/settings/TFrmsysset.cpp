@@ -449,7 +449,7 @@ void TFrmsysset::BtnFontClick()
 void TFrmsysset::BtnOKClick()
 {
     QStringList unsaved;
-    const bool written = values().write(m_iniPath, m_running, programFolder(), &unsaved);
+    const bool written = values().write(m_iniPath, m_running, documentsFolder(), &unsaved);
     if (!written) {
         // Texts the file cannot hold are named one by one; the other settings were saved.
         const QString path = QDir::toNativeSeparators(m_iniPath);

@@ -143,7 +143,7 @@ QString fieldCaption(const char *key)
 
 bool OptionsValues::write(const QString &iniPath, Settings &running) const
 {
-    return write(iniPath, running, programFolder());
+    return write(iniPath, running, documentsFolder());
 }
 
 bool OptionsValues::write(const QString &iniPath, Settings &s, const QString &fallbackFolder, QStringList *unsaved) const
@@ -235,7 +235,7 @@ bool OptionsValues::write(const QString &iniPath, Settings &s, const QString &fa
     colour("SUN", colorSUN, s.colorSUN, defaults.colorSUN);
     colour("Note", colorNote, s.colorNote, defaults.colorNote);
 
-    // 6. Default folder: the file keeps the chosen text, memory falls back to the program folder.
+    // 6. Default folder: the file keeps the chosen text, memory falls back to the documents folder.
     s.filePath = isExistingFolder(filePath) ? filePath : fallbackFolder;
     if (fileFailed && unsaved)
         unsaved->clear(); // the file itself could not be written: nothing was kept

@@ -75,6 +75,14 @@ QString programFolder()
                                 data + QStringLiteral("/Calvex"));
 }
 
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return QDir::cleanPath(documents);
+    return QDir::homePath();
+}
+
 QString programFile(const QString &name)
 {
     return programFolder() + QLatin1Char('/') + name;

@@ -35,6 +35,11 @@ QString installedDataFolder(const QString &executable);
 // the file was written.
 bool writeFirstStartConfig(const QString &configPath, const QString &dataFolder);
 
+// Where documents go until the user chooses a FilePath: the user's documents folder, or the home
+// folder when there is none. Never the program folder (hidden for an installed program, and holding
+// the configuration, backups and recovery snapshots rather than the user's drafts).
+QString documentsFolder();
+
 // The executable's own folder (empty when it cannot be found).
 QString executableFolder();
 

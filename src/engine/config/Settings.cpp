@@ -101,9 +101,15 @@ void LoadSettings(Settings &s, const QString &iniPath, const QString &fallbackFo
         s.filePath = fallbackFolder;
 }
 
+QString workingFolder()
+{
+    const QString chosen = Settings::running().filePath;
+    return isExistingFolder(chosen) ? chosen : documentsFolder();
+}
+
 void LoadSettings(Settings &settings, const QString &iniPath)
 {
-    LoadSettings(settings, iniPath, programFolder());
+    LoadSettings(settings, iniPath, documentsFolder());
 }
 
 bool SaveSettings(const Settings &settings, const QString &iniPath)

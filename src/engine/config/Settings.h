@@ -65,12 +65,16 @@ inline QString colorSection() { return QStringLiteral("Color"); }
 // with a start-up default are set and the rest keep their running values. In every case a FilePath
 // that is not an existing folder becomes `fallbackFolder`.
 void LoadSettings(Settings &settings, const QString &iniPath, const QString &fallbackFolder);
-// The same with the program folder as the fallback folder.
+// The same with the user's documents folder as the fallback folder.
 void LoadSettings(Settings &settings, const QString &iniPath);
 
 // Writes every [system] and [Color] key from `settings`, as the options dialog's OK would write them
 // for these values. Returns false when a key could not be written.
 bool SaveSettings(const Settings &settings, const QString &iniPath);
+
+// Where the open and save dialogs start: the running FilePath when it names an existing folder,
+// else the user's documents folder.
+QString workingFolder();
 
 // Whether `path` names an existing folder (an empty path does not).
 bool isExistingFolder(const QString &path);

@@ -440,7 +440,7 @@ private Q_SLOTS:
         QCOMPARE(read.text(1 + Col::Name, 3), QStringLiteral("小计"));
     }
 
-    // MenExcelOut asks with the save dialog in the program folder; a cancel writes nothing.
+    // MenExcelOut asks with the save dialog in the working folder (FilePath); a cancel writes nothing.
     void exportThroughTheMenu()
     {
         sheet().setText(Col::Name, 1, QStringLiteral("挖土方"));
@@ -449,7 +449,8 @@ private Q_SLOTS:
 
         onModal<QFileDialog>([](QFileDialog *d) { d->reject(); });
         menu->trigger();
-        QVERIFY(QDir(programFolder()).entryList({QStringLiteral("*.xls*")}, QDir::Files).isEmpty());
+        const QString working = Settings::running().filePath;
+        QVERIFY(QDir(working).entryList({QStringLiteral("*.xls*")}, QDir::Files).isEmpty());
 
         QString title, folder, suffix;
         QStringList filters;
@@ -468,10 +469,11 @@ private Q_SLOTS:
         });
         menu->trigger();
         QCOMPARE(title, QStringLiteral("导出到EXCEL"));
-        QCOMPARE(folder, QDir(programFolder()).absolutePath());
+        QCOMPARE(folder, QDir(working).absolutePath());
+        QVERIFY(folder != QDir(programFolder()).absolutePath());
         QCOMPARE(suffix, QStringLiteral("xls"));
         QCOMPARE(filters, (QStringList{QStringLiteral("Excel文件(*.xls)"), QStringLiteral("Excel文件(*.xlsx)")}));
-        const QString path = programFile(QStringLiteral("计算稿.xls"));
+        const QString path = QDir(working).filePath(QStringLiteral("计算稿.xls"));
         Sheet read;
         QString error;
         QVERIFY2(WorkbookFile::read(path, 0, read, &error), qPrintable(error));

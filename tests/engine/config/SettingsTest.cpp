@@ -57,6 +57,8 @@ class SettingsTest : public QObject {
     QTemporaryDir m_dir;
     QString m_path;
     QString m_home;
+    QString m_user;
+    QByteArray m_oldHome, m_oldConfig;
 
 private Q_SLOTS:
     void initTestCase()
@@ -64,6 +66,13 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         m_home = m_dir.filePath(QStringLiteral("home"));
         qputenv("CALVEX_HOME", m_home.toUtf8());
+        // The user's own home, without a documents folder until a test makes one.
+        m_user = m_dir.filePath(QStringLiteral("user"));
+        QVERIFY(QDir().mkpath(m_user));
+        m_oldHome = qgetenv("HOME");
+        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", m_user.toUtf8());
+        qputenv("XDG_CONFIG_HOME", (m_user + QStringLiteral("/.config")).toUtf8());
     }
 
     void init()
@@ -72,7 +81,15 @@ private Q_SLOTS:
         QFile::remove(m_path);
     }
 
-    void cleanupTestCase() { qunsetenv("CALVEX_HOME"); }
+    void cleanupTestCase()
+    {
+        qunsetenv("CALVEX_HOME");
+        qputenv("HOME", m_oldHome);
+        if (m_oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", m_oldConfig);
+    }
 
     void programFolder()
     {
@@ -125,7 +142,7 @@ private Q_SLOTS:
         QCOMPARE(s.colorSUJ, 0xFF000018u);
         QCOMPARE(s.colorSUN, 0x0066CCFFu);
         QCOMPARE(s.colorNote, 0x000000FFu);
-        QCOMPARE(s.filePath, m_home);   // the folder did not exist
+        QCOMPARE(s.filePath, m_user);   // the folder did not exist: the user's, never the program's
         // Untouched without a file:
         QCOMPARE(s.saveTime, 7);
         QCOMPARE(s.saveHint, 1);
@@ -133,11 +150,46 @@ private Q_SLOTS:
         QCOMPARE(s.autoSign, 1);
         QCOMPARE(s.moveCursor, 3);
 
-        // A fresh start: no auto-save and the open dialog in the program folder.
+        // A fresh start: no auto-save and the open dialog in the user's documents folder.
         Settings fresh;
         LoadSettings(fresh, m_path);
         QCOMPARE(fresh.saveTime, 0);
-        QCOMPARE(fresh.filePath, m_home);
+        QCOMPARE(fresh.filePath, m_user);
+    }
+
+    // Until the user chooses a FilePath, dialogs start among the user's documents: the documents
+    // folder where there is one, else the home folder; a chosen folder that exists wins.
+    void documentsFolderUntilOneIsChosen_data()
+    {
+        QTest::addColumn<bool>("documents");
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<QString>("expected"); // below the user's home
+        QTest::newRow("nothing chosen, no documents folder") << false << false << "";
+        QTest::newRow("nothing chosen") << true << false << "/Documents";
+        QTest::newRow("chosen") << true << true << "/工程";
+    }
+    void documentsFolderUntilOneIsChosen()
+    {
+        QFETCH(bool, documents);
+        QFETCH(bool, chosen);
+        QFETCH(QString, expected);
+        const QString docs = m_user + QStringLiteral("/Documents");
+        QDir(docs).removeRecursively();
+        if (documents)
+            QVERIFY(QDir().mkpath(docs));
+        if (chosen) {
+            QVERIFY(QDir().mkpath(m_user + QStringLiteral("/工程")));
+            QVERIFY(IniFile(m_path).writeString("System", "FilePath", m_user + QStringLiteral("/工程")));
+        }
+        Settings s;
+        LoadSettings(s, m_path);
+        QCOMPARE(s.filePath, m_user + expected);
+        QVERIFY(s.filePath != calvex::programFolder());
+        OptionsValues v = OptionsValues::read(m_path);
+        Settings running;
+        QVERIFY(v.write(m_path, running));
+        QCOMPARE(running.filePath, m_user + expected);
+        QDir(docs).removeRecursively();
     }
 
     void readsEveryKey()
