@@ -32,6 +32,32 @@
 
 namespace calvex {
 
+// Rows come and go by commands, undo and redo, pastes and imports, not only where the current cell
+// moves: the position text is brought up to date once the change is over.
+class TFrmChild::RowCountWatch : public SheetListener {
+public:
+    explicit RowCountWatch(TFrmChild &child) : m_child(child) { m_child.document().sheet().addListener(this); }
+    ~RowCountWatch() override { m_child.document().sheet().removeListener(this); }
+    void rowsInserted(int, int) override { m_child.rowCountChanged(); }
+    void rowsRemoved(int, int) override { m_child.rowCountChanged(); }
+    void sheetReset() override { m_child.rowCountChanged(); }
+
+private:
+    TFrmChild &m_child;
+};
+
+void TFrmChild::rowCountChanged()
+{
+    if (m_positionPending)
+        return;
+    m_positionPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_positionPending = false;
+        if (m_main && m_main->activeChild() == this)
+            showPosition();
+    });
+}
+
 const QStringList &TFrmChild::unitItems()
 {
     static const QStringList items{
@@ -139,6 +165,11 @@ TFrmChild::TFrmChild(TFrmMain *mainWindow, QWidget *parent)
     connect(EGrid, &SheetGrid::editorOpened, this, &TFrmChild::updateTitle);
     connect(EGrid, &SheetGrid::editorTextChanged, this, &TFrmChild::updateTitle);
     connect(EGrid, &SheetGrid::editorClosed, this, &TFrmChild::updateTitle);
+    connect(EGrid, &SheetGrid::editorClosed, this, [this] {
+        if (statusText(0) == QStringLiteral("输入状态"))
+            status(0, QStringLiteral("就绪"));
+    });
+    m_rowCountWatch = std::make_unique<RowCountWatch>(*this);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -158,6 +189,7 @@ TFrmChild::~TFrmChild()
 {
     // The grids go after this window's own parts: nothing of theirs may reach it any more.
     m_document->modified.onChange(nullptr);
+    m_rowCountWatch.reset();
     disconnect(EGrid, nullptr, this, nullptr);
     FormDestroy();
     // The grids listen to sheets this window owns; detach them before the sheets go.
@@ -243,8 +275,10 @@ void TFrmChild::closeEvent(QCloseEvent *event)
     // Marked first: whatever runs the command states from now on (also the main window's activation
     // when the question box goes away) counts this window as gone.
     m_closing = true;
-    if (m_main)
+    if (m_main) {
         m_main->UpdateCommandStates();
+        m_main->showActivePosition();
+    }
     event->accept();
 }
 
@@ -328,13 +362,23 @@ bool TFrmChild::EGridEditorSaveCell(int col, int, QString &text)
 
 void TFrmChild::EGridCurrentChanged(int col, int row)
 {
+    status(1, positionText(col, row));
+    status(0, QStringLiteral("就绪"));
+    TFrmFormatTool::currentCellChanged(EGrid);
+}
+
+void TFrmChild::showPosition()
+{
+    status(1, positionText(EGrid->currentCol(), EGrid->currentRow()));
+}
+
+QString TFrmChild::positionText(int col, int row) const
+{
     QString text = QStringLiteral("行:") + QString::number(row) + QStringLiteral("  列:") + QString::number(col)
         + QStringLiteral("  总行数:") + QString::number(m_document->sheet().rowCount() - 1);
     if (m_document->variables.names.size() > 1)
         text += QStringLiteral("  变量数：") + QString::number(m_document->variables.names.size() - 1);
-    status(1, text);
-    status(0, QStringLiteral("就绪"));
-    TFrmFormatTool::currentCellChanged(EGrid);
+    return text;
 }
 
 void TFrmChild::EGridSelectionChange(bool leftButtonDown)

@@ -7,7 +7,9 @@
 // It answers the grid's questions by the sheet's rules: row colours by row kind (chapter "*", "!",
 // SUB, SUJ, SUN, in that order of precedence, whole row but the number column), the quantity column
 // read-only, the unit column edited with CBoxUnit (an empty choice leaves the cell), and it writes the
-// status texts of the current cell and of a selection dragged with the left button. For the engine it
+// status texts of the current cell and of a selection dragged with the left button. The row count it
+// shows follows every change of the rows (undo and redo included) while it is the active window;
+// "输入状态" stands only while a cell editor is open. For the engine it
 // is the SheetHost: messages, questions, status, progress and the cursor go to the window and the
 // main window.
 #include "engine/sheet/SheetDocument.h"
@@ -108,6 +110,8 @@ public:
     QWidget *EGridGetCellEditor(int col, int row);
     bool EGridEditorSaveCell(int col, int row, QString &text);
     void EGridCurrentChanged(int col, int row);
+    // Panel 1 := the current cell and the row count of this document.
+    void showPosition();
     void EGridSelectionChange(bool leftButtonDown);
     void EGridColWidthChange(int col);
     void EGridRowHeightChange(int row);
@@ -141,11 +145,17 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    class RowCountWatch;
+    QString positionText(int col, int row) const;
+    // Rows came or went: the position text follows once the change is over.
+    void rowCountChanged();
     TFrmMain *m_main = nullptr;
     std::unique_ptr<SheetDocument> m_document;
     std::unique_ptr<SheetCalculator> m_calculator;
     std::unique_ptr<Sheet> m_quotaTable, m_reportSheet;
     std::shared_ptr<TZcRichCell> m_richCell;
+    std::unique_ptr<RowCountWatch> m_rowCountWatch;
+    bool m_positionPending = false;
     bool m_shown = false;
     bool m_closeQueryAnswered = false;
     bool m_closing = false;

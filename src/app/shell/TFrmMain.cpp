@@ -50,6 +50,7 @@
 #include "app/shell/MessageBoxes.h"
 #include "app/shell/MnemonicMenu.h"
 #include "app/shell/RecoveryController.h"
+#include "app/shell/ToolWindows.h"
 #include "engine/calc/SheetCalculator.h"
 #include "engine/config/IniFile.h"
 #include "engine/config/ProgramFolder.h"
@@ -318,6 +319,8 @@ TFrmMain::TFrmMain(const QStringList &arguments, QWidget *parent)
     createStatusBar();
     FormCreate();
     m_recovery = new RecoveryController(*this);
+    connect(MdiArea, &QMdiArea::subWindowActivated, this, [this] { showActivePosition(); });
+    ToolWindows::installWindowManagerHints();
 }
 
 TFrmMain::~TFrmMain() = default;
@@ -740,6 +743,16 @@ void TFrmMain::setStatusText(int panel, const QString &text)
     m_panels[panel]->setText(text);
 }
 
+void TFrmMain::showActivePosition()
+{
+    if (TFrmChild *c = activeChild()) {
+        c->showPosition();
+    } else if (documentWindows().isEmpty()) {
+        setStatusText(1, QString());
+        setStatusText(3, QString());
+    }
+}
+
 QString TFrmMain::statusText(int panel) const
 {
     if (panel < 0 || panel >= 5)
@@ -1148,7 +1161,13 @@ void TFrmMain::MenOptionClick()
             }
         };
     }
-    TFrmsysset::execute(this, apply);
+    const QString libraryBefore = Settings::running().dek;
+    if (!TFrmsysset::execute(this, apply))
+        return;
+    // A new default quota library is what every open window's panel shows from now on.
+    if (const QString library = Settings::running().dek; library != libraryBefore)
+        for (TFrmChild *c : documentWindows())
+            c->Quota->reloadLibrary(library);
 }
 
 void TFrmMain::MenPropertiesClick()

@@ -61,6 +61,9 @@ public:
     void PlayProgress(int milliseconds);
     static void TrimWorkingSet();
     void setStatusText(int panel, const QString &text);
+    // Panel 1 := the position in the active document; with no document left, the position and
+    // selection panels are emptied.
+    void showActivePosition();
     QString statusText(int panel) const override;
     void progressBegin(int maximum) override;
     void progressStep(int position) override;

@@ -5,6 +5,8 @@
 #include "engine/sheet/SheetDocument.h"
 #include "engine/sheet/SheetHost.h"
 
+#include <optional>
+
 namespace calvex::QuotaApply {
 
 namespace {
@@ -95,22 +97,22 @@ bool lookupCode(SheetDocument &doc, const QuotaTree &tree, int row, const QStrin
         return false;
     Sheet &s = doc.sheet();
     s.beginUpdate();
-    const int found = tree.findRowByCode(code);
-    if (found >= 0) {
+    const std::optional<QStringList> found = tree.findItemByCode(code);
+    if (found) {
         // The code goes in with the rest, so that one undo takes the whole lookup back; the editor's
         // own commit of the same code afterwards records nothing more.
         Step step;
         step.cells = {{Col::Code, row, code},
-                      {Col::Name, row, tree.library().text(2, found)},
-                      {Col::Unit, row, tree.library().text(3, found)},
-                      {Col::UnitPrice, row, tree.library().text(4, found)}};
+                      {Col::Name, row, found->at(1)},
+                      {Col::Unit, row, found->at(2)},
+                      {Col::UnitPrice, row, found->at(3)}};
         apply(doc, row, step, writer);
     } else if (doc.host()) {
         doc.host()->message(notFoundMessage(code));
     }
     doc.modified = 1;
     s.endUpdate();
-    return found >= 0;
+    return found.has_value();
 }
 
 } // namespace calvex::QuotaApply

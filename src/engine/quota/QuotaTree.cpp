@@ -111,23 +111,40 @@ void QuotaTree::build(const Sheet &library, SheetHost *host)
     insertSampleBook();
 }
 
+namespace {
+
+// The built-in sample book in tree order: chapters (level 1), their sections (2) and the items of
+// each (3: code, name, unit and price joined by backslashes).
+struct SampleLine {
+    int level;
+    const char *text;
+};
+const char *const kSampleBook = "浙江2003建筑定额";
+const SampleLine kSampleLines[] = {
+    {1, "A.1 土(石)方工程"},
+    {2, "第1节 人工土方"},
+    {3, "1-1\\人工综合挖一、二类土 深3m内\\m3\\"},
+    {3, "1-2\\人工综合挖三类土 深3m内\\m3\\"},
+    {3, "1-3\\人工综合挖四类土 深3m内\\m3\\"},
+    {2, "第2节 机械土方"},
+    {3, "1-28\\机械平整场地\\m3\\"},
+    {3, "1-29\\内燃压路机填土碾压二遍\\m3\\"},
+    {3, "1-30\\机械原土碾压\\m3\\"},
+    {1, "A.4 混凝土及钢筋混凝土工程"},
+    {2, "第2节 现浇混凝土制作、浇捣"},
+    {3, "4-125\\现浇现拌砼基础垫层浇捣\\m3\\"},
+    {3, "4-126\\现浇现拌砼及钢筋砼基础浇捣\\m3\\"},
+    {3, "4-127\\现浇现拌毛石砼基础浇捣\\m3\\"},
+};
+
+} // namespace
+
 void QuotaTree::insertSampleBook()
 {
-    QuotaNode *book = m_root.insertChild(0, QStringLiteral("浙江2003建筑定额"));
-    QuotaNode *a1 = book->addChild(QStringLiteral("A.1 土(石)方工程"));
-    QuotaNode *s1 = a1->addChild(QStringLiteral("第1节 人工土方"));
-    s1->addChild(QStringLiteral("1-1\\人工综合挖一、二类土 深3m内\\m3\\"));
-    s1->addChild(QStringLiteral("1-2\\人工综合挖三类土 深3m内\\m3\\"));
-    s1->addChild(QStringLiteral("1-3\\人工综合挖四类土 深3m内\\m3\\"));
-    QuotaNode *s2 = a1->addChild(QStringLiteral("第2节 机械土方"));
-    s2->addChild(QStringLiteral("1-28\\机械平整场地\\m3\\"));
-    s2->addChild(QStringLiteral("1-29\\内燃压路机填土碾压二遍\\m3\\"));
-    s2->addChild(QStringLiteral("1-30\\机械原土碾压\\m3\\"));
-    QuotaNode *a4 = book->addChild(QStringLiteral("A.4 混凝土及钢筋混凝土工程"));
-    QuotaNode *s3 = a4->addChild(QStringLiteral("第2节 现浇混凝土制作、浇捣"));
-    s3->addChild(QStringLiteral("4-125\\现浇现拌砼基础垫层浇捣\\m3\\"));
-    s3->addChild(QStringLiteral("4-126\\现浇现拌砼及钢筋砼基础浇捣\\m3\\"));
-    s3->addChild(QStringLiteral("4-127\\现浇现拌毛石砼基础浇捣\\m3\\"));
+    QuotaNode *parents[4] = {nullptr};
+    parents[0] = m_root.insertChild(0, QString::fromUtf8(kSampleBook));
+    for (const SampleLine &line : kSampleLines)
+        parents[line.level] = parents[line.level - 1]->addChild(QString::fromUtf8(line.text));
 }
 
 bool QuotaTree::fillSection(QuotaNode &node)
@@ -181,6 +198,20 @@ int QuotaTree::findRowByCode(const QString &code) const
             return r;
     }
     return -1;
+}
+
+std::optional<QStringList> QuotaTree::findItemByCode(const QString &code) const
+{
+    if (const int r = findRowByCode(code); r >= 0)
+        return QStringList{m_library.text(1, r), m_library.text(2, r), m_library.text(3, r), m_library.text(4, r)};
+    for (const SampleLine &line : kSampleLines) {
+        if (line.level != 3)
+            continue;
+        const QStringList parts = splitNodeText(QString::fromUtf8(line.text));
+        if (parts.size() >= 4 && parts[0] == code)
+            return parts.mid(0, 4);
+    }
+    return std::nullopt;
 }
 
 int QuotaTree::search(const QString &text, SheetHost *host)

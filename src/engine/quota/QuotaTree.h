@@ -58,6 +58,10 @@ public:
     // The first library row from row 2 whose code (column 1) equals `code` exactly, chapter and
     // section rows skipped; -1 when there is none.
     int findRowByCode(const QString &code) const;
+    // What a code typed into the sheet finds: the item of that library row, else the first item of
+    // the built-in sample book with that code (the panel shows and applies those items too) — code,
+    // name, unit and price. Nothing when neither has it.
+    std::optional<QStringList> findItemByCode(const QString &code) const;
 
     // Name search: replaces an earlier search node on top with "查找定额："…, one hit per library row
     // whose item name contains `text`. Returns the number of hits; with none, the message

@@ -6,6 +6,8 @@
 #include "app/calc/TPageFun.h"
 #include "app/quota/QuotaFindDialog.h"
 #include "app/quota/QuotaLibraryPanel.h"
+#include "app/settings/ModalCatcher.h"
+#include "app/settings/TFrmsysset.h"
 #include "app/sheet/TFrmChild.h"
 #include "app/shell/FileDialogs.h"
 #include "app/shell/MessageBoxes.h"
@@ -24,6 +26,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -310,7 +314,7 @@ private Q_SLOTS:
         QTest::newRow("found") << "1-9" << QStringList{"运土 一公里内", "t", "3"};
         QTest::newRow("later row of a repeated code") << "1-1" << QStringList{"挖土", "m3", "12.5"};
         QTest::newRow("not found") << "7-77" << QStringList{};
-        QTest::newRow("sample book never searched") << "1-28" << QStringList{};
+        QTest::newRow("sample book the panel shows") << "1-28" << QStringList{"机械平整场地", "m3", ""};
     }
     void codeLookupOnEnter()
     {
@@ -488,7 +492,8 @@ private Q_SLOTS:
         QCOMPARE(dialogs.titles, QStringList{"打开定额库"});
         QCOMPARE(dialogs.filters, QStringList{"定额库(*.DEK)|*.DEK"});
         QCOMPARE(topTexts(tree()), (QStringList{"浙江2003建筑定额", "丙册"}));
-        QCOMPARE(main->statusText(1), QStringLiteral("正在加载") + other);
+        // The loading text goes when the library is in.
+        QVERIFY2(main->statusText(1).startsWith(QStringLiteral("行:1  列:1")), qPrintable(main->statusText(1)));
 
         child->TlBtnSave->trigger();
         QCOMPARE(IniFile(configFilePath()).readString(QStringLiteral("system"), QStringLiteral("DEK")), other);
@@ -501,6 +506,32 @@ private Q_SLOTS:
         IniFile(configFilePath()).writeString(QStringLiteral("System"), QStringLiteral("DEK"), libraryPath);
         child->TlBtnSave->trigger();
         QCOMPARE(IniFile(configFilePath()).readString(QStringLiteral("system"), QStringLiteral("DEK")), libraryPath);
+    }
+
+    // A default library chosen in 选项 is loaded into the panel of every open window, and a code
+    // typed afterwards is looked up in it.
+    void optionsLibraryReachesOpenWindows()
+    {
+        const QString other = fx.home.filePath(QStringLiteral("丙.DEK"));
+        QVERIFY(writeLibrary(other, {{"#", "丙册"}, {"*", "第九章"}, {"**", "第一节"}, {"9-1", "丙项", "m2", "7"}}));
+        TFrmChild *second = main->NewDocument();
+        test::ModalCatcher catcher([&](QWidget *w) {
+            if (auto *d = qobject_cast<TFrmsysset *>(w)) {
+                d->txtname->setText(other);
+                d->BtnOK->click();
+            }
+        });
+        main->MenOptionClick();
+        for (TFrmChild *c : {child, second})
+            QCOMPARE(topTexts(c->TreeViewDe), (QStringList{"浙江2003建筑定额", "丙册"}));
+        QCOMPARE(Settings::running().dek, other);
+
+        grid()->setCurrentCell(Col::Code, 1);
+        QVERIFY(grid()->openEditor());
+        grid()->editorLineEdit()->setText(QStringLiteral("9-1"));
+        QTest::keyClick(grid()->editorLineEdit(), Qt::Key_Return);
+        QCOMPARE(rowTexts(1).mid(0, 4), (QStringList{"9-1", "丙项", "m2", "7"}));
+        QVERIFY(catcher.texts.isEmpty());
     }
 
     void equalsOpensTheFunctionPanel()
@@ -521,6 +552,32 @@ private Q_SLOTS:
         QVERIFY(grid()->openEditor());
         QTest::keyClicks(grid()->editorLineEdit(), QStringLiteral("a=b"));
         QCOMPARE(grid()->editorLineEdit()->text(), QStringLiteral("a=b"));
+    }
+
+    // In the main window's workspace (without a window manager too): a click on a tab of the panel
+    // keeps it open, and Ctrl+Tab switches its tabs, not the document; the formula stays uncommitted.
+    void equalsPanelInTheWorkspace()
+    {
+        TFrmChild *other = main->NewDocument();
+        main->MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(child->parentWidget()));
+        grid()->setCurrentCell(Col::Formula, 1);
+        QVERIFY(grid()->openEditor());
+        QTest::keyClicks(grid()->editorLineEdit(), QStringLiteral("2+"));
+        QTest::keyClick(grid()->editorLineEdit(), Qt::Key_Equal);
+        TPageFun *panel = child->PageFun;
+        QVERIFY(panel->isVisible());
+        QTest::mouseClick(panel->tabBar(), Qt::LeftButton, {}, panel->tabBar()->tabRect(1).center());
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->currentIndex(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(panel->currentIndex(), 2);
+        QCOMPARE(main->activeChild(), child);
+        QVERIFY(panel->isVisible());
+        QVERIFY(grid()->isEditing());
+        QCOMPARE(grid()->editorLineEdit()->text(), QStringLiteral("2+"));
+        QCOMPARE(sheet().text(Col::Formula, 1), QString());
+        QVERIFY(!TFrmDebugAuto::instance());
+        other->document().modified = 0;
     }
 
     void screenshot()

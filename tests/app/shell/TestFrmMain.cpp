@@ -151,6 +151,66 @@ private Q_SLOTS:
         QCOMPARE(main->documentWindows().first()->windowTitle(), QStringLiteral("未命名文件3"));
     }
 
+    // The position panel follows the document in front: switching documents, rows inserted and taken
+    // back by undo and redo, and closing the last document (the panel empties). "输入状态" stands only
+    // while a cell editor is open.
+    void statusBarFollowsTheActiveDocument()
+    {
+        auto activate = [this](TFrmChild *c) {
+            main->MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(c->parentWidget()));
+            QCOMPARE(main->activeChild(), c);
+        };
+        auto rowsText = [](TFrmChild *c) {
+            return QStringLiteral("总行数:") + QString::number(c->document().sheet().rowCount() - 1);
+        };
+        TFrmChild *a = main->NewDocument();
+        a->EGrid->setCurrentCell(2, 5);
+        const QString atA = main->statusText(1);
+        QVERIFY2(atA.startsWith(QStringLiteral("行:5  列:2  ") + rowsText(a)), qPrintable(atA));
+        TFrmChild *b = main->NewDocument();
+        b->EGrid->setCurrentCell(3, 7);
+        QVERIFY(main->statusText(1).startsWith(QStringLiteral("行:7  列:3")));
+        activate(a);
+        QCOMPARE(main->statusText(1), atA);
+
+        // Rows inserted, undone and redone: the count follows each step, the current cell staying.
+        const QString before = rowsText(a);
+        main->action("MenInsertRow")->trigger();
+        const QString inserted = rowsText(a);
+        QVERIFY(inserted != before);
+        QTRY_VERIFY2(main->statusText(1).contains(inserted), qPrintable(main->statusText(1)));
+        main->MenUndoClick();
+        QTRY_VERIFY2(main->statusText(1).contains(before), qPrintable(main->statusText(1)));
+        main->MenRedoClick();
+        QTRY_VERIFY2(main->statusText(1).contains(inserted), qPrintable(main->statusText(1)));
+        // Rows changing in a window behind leave the panel to the one in front.
+        const QString shown = main->statusText(1);
+        b->document().sheet().insertRows(10, 4);
+        QTest::qWait(0);
+        QCOMPARE(main->statusText(1), shown);
+
+        // The state word: 输入状态 while the editor is open, 就绪 again however it closes.
+        a->EGrid->setCurrentCell(Col::Name, 1);
+        QVERIFY(a->EGrid->openEditor());
+        QCOMPARE(main->statusText(0), QStringLiteral("输入状态"));
+        a->EGrid->cancelEditor();
+        QCOMPARE(main->statusText(0), QStringLiteral("就绪"));
+        QVERIFY(a->EGrid->openEditor());
+        a->EGrid->editorLineEdit()->setText(QStringLiteral("砖墙"));
+        QVERIFY(a->EGrid->commitEditor());
+        QCOMPARE(main->statusText(0), QStringLiteral("就绪"));
+
+        // Closing: the other document's position, then nothing at all.
+        for (TFrmChild *c : {a, b})
+            c->document().modified = 0;
+        a->parentWidget()->close();
+        QTest::qWait(0);
+        QVERIFY2(main->statusText(1).startsWith(QStringLiteral("行:7  列:3")), qPrintable(main->statusText(1)));
+        b->parentWidget()->close();
+        QTest::qWait(0);
+        QCOMPARE(main->statusText(1), QString());
+    }
+
     void singleInstanceToolWindowIsRestored()
     {
         main->action("MenSZCalc")->trigger();

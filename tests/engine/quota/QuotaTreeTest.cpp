@@ -101,6 +101,32 @@ private Q_SLOTS:
         QCOMPARE(onlyFirst.findRowByCode(QStringLiteral("1-1")), -1);
     }
 
+    // A typed code finds the library's item first, then the sample book's the panel shows.
+    void itemLookupCoversTheSampleBook_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("item");
+        QTest::newRow("library") << "1-2" << QStringList{"1-2", "c", "m3", "9.5"};
+        QTest::newRow("library before sample") << "1-1" << QStringList{"1-1", "b", "m3", "9.5"};
+        QTest::newRow("sample book") << "4-126" << QStringList{"4-126", "现浇现拌砼及钢筋砼基础浇捣", "m3", ""};
+        QTest::newRow("sample book, last item") << "4-127" << QStringList{"4-127", "现浇现拌毛石砼基础浇捣", "m3", ""};
+        QTest::newRow("section title is no item") << "第1节 人工土方" << QStringList{};
+        QTest::newRow("unknown") << "9-99" << QStringList{};
+    }
+    void itemLookupCoversTheSampleBook()
+    {
+        QFETCH(QString, code);
+        QFETCH(QStringList, item);
+        Sheet library = makeLibrary({{"1-1", "a"}, {"*", "章"}, {"1-1", "b"}, {"**", "1-2"}, {"1-2", "c"}});
+        for (int r = 2; r < library.rowCount(); ++r) {
+            library.setText(3, r, QStringLiteral("m3"));
+            library.setText(4, r, QStringLiteral("9.5"));
+        }
+        QuotaTree tree;
+        tree.build(library);
+        QCOMPARE(tree.findItemByCode(code).value_or(QStringList()), item);
+    }
+
     void nameSearch()
     {
         QuotaTree tree;
@@ -183,9 +209,13 @@ private Q_SLOTS:
         QVERIFY(QuotaApply::lookupCode(doc, tree, 8, QStringLiteral("1-9")));
         QCOMPARE(s.text(Col::Name, 8), QStringLiteral("运土"));
         QCOMPARE(s.text(Col::UnitPrice, 8), QStringLiteral("3"));
-        QVERIFY(!QuotaApply::lookupCode(doc, tree, 9, QStringLiteral("1-28")));
+        // A code of the sample book the panel shows is found too.
+        QVERIFY(QuotaApply::lookupCode(doc, tree, 9, QStringLiteral("1-28")));
+        QCOMPARE(s.text(Col::Name, 9), QStringLiteral("机械平整场地"));
+        QCOMPARE(s.text(Col::Unit, 9), QStringLiteral("m3"));
+        QVERIFY(!QuotaApply::lookupCode(doc, tree, 9, QStringLiteral("9-99")));
         QCOMPARE(host.messages.last(),
-                 QStringLiteral("你查找的定额： \"1-28\" 没有找到？\r\r请检查：1、定额编号是否输入有误。\r\r        2、当前工程是否打开定额库。"));
+                 QStringLiteral("你查找的定额： \"9-99\" 没有找到？\r\r请检查：1、定额编号是否输入有误。\r\r        2、当前工程是否打开定额库。"));
         const int messages = host.messages.size();
         QVERIFY(!QuotaApply::lookupCode(doc, tree, 9, QStringLiteral("*"))); // "*" looks nothing up
         QCOMPARE(host.messages.size(), messages);
