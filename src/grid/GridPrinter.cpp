@@ -787,7 +787,7 @@ QString GridPrinter::fillPlaceholders(const QString &text, int page, int pages) 
     return out;
 }
 
-void GridPrinter::paintPage(QPainter &p, const Layout &l, int page) const
+void GridPrinter::paintPage(QPainter &p, const Layout &l, int page, bool guides) const
 {
     const GridPrintSettings &g = m_settings;
     const int pages = int(l.pages.size());
@@ -832,7 +832,7 @@ void GridPrinter::paintPage(QPainter &p, const Layout &l, int page) const
     const int footerTop = l.paperH - l.bottom - l.footerBand;
     drawBand(m_footer, l.footerItems, footerTop + l.pad);
 
-    if (m_showMargins) {
+    if (guides) {
         // Guides of the preview: the margins and the edges of the header and footer bands.
         QPen guide(QColor(128, 128, 128), 0, Qt::DashLine);
         p.setPen(guide);
@@ -971,6 +971,11 @@ void GridPrinter::paintPage(QPainter &p, const Layout &l, int page) const
 
 bool GridPrinter::render(QPrinter &printer) const
 {
+    return renderPages(printer, false);
+}
+
+bool GridPrinter::renderPages(QPrinter &printer, bool guides) const
+{
     const auto l = layout(printer);
     const int pages = int(l->pages.size());
     int from = 1, to = pages;
@@ -978,10 +983,10 @@ bool GridPrinter::render(QPrinter &printer) const
         from = std::max(1, printer.fromPage());
         to = printer.toPage() > 0 ? std::min(pages, printer.toPage()) : pages;
     }
-    return paintPages(printer, *l, from, to);
+    return paintPages(printer, *l, from, to, guides);
 }
 
-bool GridPrinter::paintPages(QPagedPaintDevice &device, const Layout &l, int from, int to) const
+bool GridPrinter::paintPages(QPagedPaintDevice &device, const Layout &l, int from, int to, bool guides) const
 {
     QPainter p;
     if (!p.begin(&device))
@@ -993,7 +998,7 @@ bool GridPrinter::paintPages(QPagedPaintDevice &device, const Layout &l, int fro
             return false;
         }
         first = false;
-        paintPage(p, l, page - 1);
+        paintPage(p, l, page - 1, guides);
     }
     return p.end();
 }
@@ -1012,7 +1017,7 @@ bool GridPrinter::exportPdf(const QString &path, QString *error) const
                                          QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
         writer.setTitle(m_settings.documentName);
         const auto l = layout(writer, writer.resolution());
-        painted = paintPages(writer, *l, 1, int(l->pages.size()));
+        painted = paintPages(writer, *l, 1, int(l->pages.size()), false);
     }
     if (painted)
         file.commit();
@@ -1036,7 +1041,9 @@ void GridPrinter::preview(QWidget *parent, const PreviewCommands &commands)
         dialog.resize(area.width() * 4 / 5, area.height() * 4 / 5);
     }
     dialog.setWindowTitle(QStringLiteral("打印预览 - %1").arg(m_settings.documentName));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter *pr) { render(*pr); });
+    // Only the pages on the screen carry the margin guides; printing from here renders afresh without.
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [this](QPrinter *pr) { renderPages(*pr, m_showMargins); });
     QPrintPreviewWidget *widget = dialog.findChild<QPrintPreviewWidget *>();
 
     // The preview's buttons in Chinese. Its own page-setup and print buttons run the program's commands;

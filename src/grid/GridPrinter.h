@@ -107,8 +107,8 @@ public:
     void setupPrinter(QPrinter &printer) const;
     // Number of pages the report takes on this (set-up) printer.
     int pageCount(QPrinter &printer) const;
-    // Paints the report; honours the printer's page range (from/to, 0 = all). False when painting
-    // could not start (for a PDF: the file cannot be written).
+    // Paints the report, never with the preview's margin guides; honours the printer's page range
+    // (from/to, 0 = all). False when painting could not start (for a PDF: the file cannot be written).
     bool render(QPrinter &printer) const;
     // The printed columns and their widths in printer units, as the report lays them out.
     QList<QPair<int, int>> printedColumns(QPrinter &printer) const;
@@ -134,7 +134,8 @@ public:
     // Prints on a printer chosen and set up by the caller (name, copies, page range): the report's
     // paper and orientation are put back on it first. False when printing failed.
     bool printOn(QPrinter &printer) const;
-    // Dashed guides of the margins and bands on the pages (the preview's 显示边距); never on paper.
+    // Dashed guides of the margins and bands on the preview's pages (its 显示边距); render(),
+    // printOn() and exportPdf() never draw them.
     void setShowMargins(bool show) { m_showMargins = show; }
 
     // Whether the system has a printer at all.
@@ -164,8 +165,8 @@ private:
     std::unique_ptr<Layout> layout(QPrinter &printer) const;
     std::unique_ptr<Layout> layout(QPagedPaintDevice &device, int dpi) const;
     // Paints pages from..to (from 1) of a laid-out report; false when painting could not start or a
-    // page or the end of painting failed.
-    bool paintPages(QPagedPaintDevice &device, const Layout &l, int from, int to) const;
+    // page or the end of painting failed. guides: the preview's margin guides (never on paper).
+    bool paintPages(QPagedPaintDevice &device, const Layout &l, int from, int to, bool guides) const;
     // The PDF export's resolution (as a high-resolution printer's).
     static constexpr int kPdfResolution = 1200;
     static CellFit fitCell(const QString &text, PrintFont &font, qreal avail, QPaintDevice *device,
@@ -175,7 +176,9 @@ private:
                     std::vector<BandItem> &placed, qreal &linesHeight, int &bandHeight) const;
     void widenTitleColumns(Layout &l, QPaintDevice *device) const;
     void giveNumbersRoom(Layout &l, QPaintDevice *device) const;
-    void paintPage(QPainter &painter, const Layout &l, int page) const;
+    // guides: the preview's margin guides on the page (never on paper).
+    void paintPage(QPainter &painter, const Layout &l, int page, bool guides) const;
+    bool renderPages(QPrinter &printer, bool guides) const;
     QColor background(int col, int row) const;
     QString cellText(int col, int row) const;
     QFont cellFont(int col, int row) const;

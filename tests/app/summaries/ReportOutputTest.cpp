@@ -5,6 +5,7 @@
 #include "app/reports/TFrmTotal.h"
 #include "app/reports/TFrmTotalSort.h"
 #include "app/reports/TFrmTotalVar.h"
+#include "engine/config/Settings.h"
 #include "engine/excel/WorkbookFile.h"
 #include "engine/util/NumberText.h"
 #include "support/PdfProbe.h"
@@ -274,6 +275,9 @@ private Q_SLOTS:
         QFETCH(QString, sheetName);
         QTemporaryDir home;
         qputenv("CALVEX_HOME", home.path().toUtf8());
+        QTemporaryDir working; // the FilePath the user chose
+        const QString chosenBefore = Settings::running().filePath;
+        Settings::running().filePath = working.path();
         LinkedDocument d;
         fillDocument(d.doc, kRows);
         auto w = makeWindow(kind, d.link());
@@ -292,12 +296,13 @@ private Q_SLOTS:
         });
         w->TBbtnExcel->trigger();
         qunsetenv("CALVEX_HOME");
+        Settings::running().filePath = chosenBefore;
         QCOMPARE(title, QStringLiteral("导出到EXCEL"));
-        QCOMPARE(folder, QDir(home.path()).absolutePath());
+        QCOMPARE(folder, QDir(working.path()).absolutePath());
         QCOMPARE(suffix, QStringLiteral("xls"));
         QCOMPARE(filters, (QStringList{"Excel文件(*.xls)", "Excel文件(*.xlsx)"}));
 
-        const QString path = home.filePath(QStringLiteral("汇总.xls"));
+        const QString path = working.filePath(QStringLiteral("汇总.xls"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();

@@ -123,6 +123,46 @@ private Q_SLOTS:
         QVERIFY(has(pdfText(pdf, pages), QStringLiteral("120")));
     }
 
+    // 显示边距 is an aid of the preview: a report written or printed while it is on carries exactly
+    // the lines it carries without it.
+    void marginGuidesNeverPrint_data()
+    {
+        QTest::addColumn<bool>("throughPrinter");
+        QTest::newRow("pdf export") << false;
+        QTest::newRow("printing") << true;
+    }
+    void marginGuidesNeverPrint()
+    {
+        QFETCH(bool, throughPrinter);
+        SheetDocument doc;
+        fillSheet(doc, 10);
+        GridPrinter printer;
+        printer.setSheet(&doc.sheet());
+        reportItems(printer);
+        const QString plain = m_dir.filePath(QStringLiteral("plain.pdf"));
+        QVERIFY(printer.exportPdf(plain));
+        printer.setShowMargins(true);
+        const QString guided = m_dir.filePath(QStringLiteral("guided.pdf"));
+        if (throughPrinter) {
+            QPrinter paper(QPrinter::HighResolution);
+            paper.setOutputFormat(QPrinter::PdfFormat);
+            paper.setOutputFileName(guided);
+            QVERIFY(printer.printOn(paper));
+        } else {
+            QVERIFY(printer.exportPdf(guided));
+        }
+        auto lines = [](const QString &pdf) {
+            QStringList out;
+            for (const test::PdfRule &r : test::pdfRules(pdf, 1))
+                out << QStringLiteral("%1,%2-%3,%4/%5").arg(r.line.x1(), 0, 'f', 1).arg(r.line.y1(), 0, 'f', 1)
+                           .arg(r.line.x2(), 0, 'f', 1).arg(r.line.y2(), 0, 'f', 1).arg(r.width, 0, 'f', 2);
+            return out;
+        };
+        const QStringList expected = lines(plain);
+        QVERIFY(expected.size() > 10);
+        QCOMPARE(lines(guided), expected);
+    }
+
     void orientation_data()
     {
         QTest::addColumn<bool>("landscape");
