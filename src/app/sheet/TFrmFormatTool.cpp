@@ -18,7 +18,7 @@ namespace calvex {
 QPointer<TFrmFormatTool> TFrmFormatTool::s_instance;
 
 TFrmFormatTool::TFrmFormatTool(const ActiveSheetLink &link, QWidget *parent)
-    : QWidget(parent, Qt::Tool), m_link(link)
+    : QWidget(parent, ToolWindows::paletteFlags()), m_link(link)
 {
     setObjectName(QStringLiteral("Formatfrm"));
     setWindowTitle(QStringLiteral("格式"));
@@ -38,6 +38,7 @@ TFrmFormatTool::TFrmFormatTool(const ActiveSheetLink &link, QWidget *parent)
     layout->addWidget(RzFontComboBox, 1);
     layout->addWidget(new QLabel(QStringLiteral("字号："), this));
     layout->addWidget(CBoxSize);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a bar: it keeps its size
 
     connect(RzFontComboBox, &FontNameBox::fontChosen, this, &TFrmFormatTool::applyToSelection);
     connect(CBoxSize, &QComboBox::currentTextChanged, this, &TFrmFormatTool::applyToSelection);
@@ -53,22 +54,9 @@ TFrmFormatTool *TFrmFormatTool::showFor(QWidget *mainWindow, const ActiveSheetLi
     window->setAttribute(Qt::WA_DeleteOnClose);
     s_instance = window;
     window->adjustSize();
-    window->move(placement(mainWindow, window->frameGeometry().size()));
+    ToolWindows::moveIntoWorkspace(window, mainWindow);
     window->show();
     return window;
-}
-
-QPoint TFrmFormatTool::placement(const QWidget *mainWindow, const QSize &frameSize)
-{
-    // Over the top right corner of the main window's workspace (below its menu and tool bars), where
-    // it covers neither the menus nor the sheet's row numbers.
-    const QMainWindow *frame = qobject_cast<const QMainWindow *>(mainWindow);
-    const QWidget *area = frame && frame->centralWidget() ? frame->centralWidget() : mainWindow;
-    if (!area)
-        return {};
-    const QPoint topRight = area->mapToGlobal(QPoint(area->width(), 0));
-    return {std::max(area->mapToGlobal(QPoint(0, 0)).x(), topRight.x() - frameSize.width() - kMargin),
-            topRight.y() + kMargin};
 }
 
 void TFrmFormatTool::currentCellChanged(SheetGrid *grid)

@@ -22,9 +22,6 @@ public:
     // The 格式工具栏 command: restores the open window, or creates and shows one.
     static TFrmFormatTool *showFor(QWidget *mainWindow, const ActiveSheetLink &link);
     static TFrmFormatTool *instance() { return s_instance; }
-    static constexpr int kMargin = 8;
-    // Where a window of frameSize opens: the top right corner of the main window's workspace.
-    static QPoint placement(const QWidget *mainWindow, const QSize &frameSize);
     // The current cell of a sheet changed: the open tool bar shows that cell's font and size.
     static void currentCellChanged(SheetGrid *grid);
 

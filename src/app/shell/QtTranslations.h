@@ -7,8 +7,10 @@
 
 namespace calvex {
 
-// Loads Qt's simplified-Chinese translation into the application. False when it is not installed;
-// the program then runs with Qt's English texts.
+// Loads Qt's simplified-Chinese translation into the application, then the program's own words for
+// what that catalogue lacks or words oddly (the file kinds, font styles) and the Chinese file lists
+// and style names of the file and font dialogs (QtDialogTexts). False when the catalogue is not installed; the
+// program then runs with Qt's English texts but for its own.
 bool installQtTranslations();
 
 } // namespace calvex

@@ -11,12 +11,20 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QLineEdit>
+#include <QListView>
 #include <QLabel>
+#include <QMap>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QTimer>
 
 using namespace calvex;
@@ -159,6 +167,105 @@ private Q_SLOTS:
             QVERIFY2(texts.contains(e), qPrintable(e + QStringLiteral(" not in ") + texts.join(u'|')));
         for (const char *english : {"OK", "Cancel", "&Open", "&Save", "Look in:", "File &name:", "Select Color", "Print"})
             QVERIFY2(!texts.contains(QLatin1String(english)), english);
+    }
+
+    // The file list of the open and save dialogs in Chinese: column titles, kinds and dates (Qt's
+    // catalogue leaves "Folder" and month names English and calls the size "体积"). Dialogs made by
+    // the program and those of Qt's static functions alike.
+    void fileListInChinese_data()
+    {
+        QTest::addColumn<bool>("staticFunction");
+        QTest::newRow("dialog object") << false;
+        QTest::newRow("static function") << true;
+    }
+    void fileListInChinese()
+    {
+        QFETCH(bool, staticFunction);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("子目录")));
+        QFile file(dir.filePath(QStringLiteral("工程.Fac")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(3000, 'x')) == 3000);
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime(QDate(2024, 12, 13), QTime(9, 5)), QFileDevice::FileModificationTime));
+        file.close();
+        QMap<QString, QStringList> rows; // name -> size, kind, date
+        QStringList headers;
+        whileOpen(
+            [&] {
+                if (staticFunction) {
+                    QFileDialog::getOpenFileName(nullptr, QStringLiteral("打开"), dir.path(), QString(), nullptr,
+                                                 QFileDialog::DontUseNativeDialog);
+                } else {
+                    QFileDialog d(nullptr, QStringLiteral("打开"), dir.path());
+                    d.setOption(QFileDialog::DontUseNativeDialog);
+                    d.exec();
+                }
+            },
+            [&](QDialog *dialog) {
+                auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+                QVERIFY(tree && tree->model());
+                const QAbstractItemModel *model = tree->model();
+                QTRY_COMPARE(model->rowCount(tree->rootIndex()), 2);
+                for (int c = 0; c < 4; ++c)
+                    headers << model->headerData(c, Qt::Horizontal).toString();
+                for (int r = 0; r < 2; ++r) {
+                    const QModelIndex name = model->index(r, 0, tree->rootIndex());
+                    QStringList cells;
+                    for (int c = 1; c < 4; ++c)
+                        cells << model->index(r, c, tree->rootIndex()).data().toString();
+                    rows.insert(name.data().toString(), cells);
+                }
+                if (auto *detail = dialog->findChild<QAbstractButton *>(QStringLiteral("detailModeButton")))
+                    detail->click();
+                saveShot(dialog, QStringLiteral("dialog-file-list"));
+            });
+        QCOMPARE(headers, (QStringList{"名称", "大小", "类型", "修改日期"}));
+        QCOMPARE(rows.value(QStringLiteral("子目录")).mid(1, 1), QStringList{"文件夹"});
+        QCOMPARE(rows.value(QStringLiteral("工程.Fac")), (QStringList{"2.9 KB", "FAC 文件", "2024/12/13 09:05"}));
+    }
+
+    // The font dialog names the styles in Chinese (the fonts bring "Regular", "Bold", "Light"; Qt's
+    // catalogue says "标准 (Normal)"), and still chooses the style picked.
+    void fontStylesInChinese()
+    {
+        const QString family = QStringLiteral("Noto Sans CJK SC");
+        if (!QFontDatabase::families().contains(family))
+            QSKIP("Noto Sans CJK SC not installed (fonts-noto-cjk)");
+        QStringList shown;
+        QString field;
+        QFont chosen;
+        whileOpen(
+            [&] {
+                QFontDialog d(QFont(family, 12));
+                d.setOption(QFontDialog::DontUseNativeDialog);
+                d.exec();
+            },
+            [&](QDialog *dialog) {
+                const QList<QListView *> lists = dialog->findChildren<QListView *>(QString(), Qt::FindDirectChildrenOnly);
+                QVERIFY(lists.size() >= 2);
+                QListView *styles = lists[1];
+                auto *delegate = qobject_cast<QStyledItemDelegate *>(styles->itemDelegate());
+                QVERIFY(delegate);
+                QModelIndex bold;
+                for (int r = 0; r < styles->model()->rowCount(); ++r) {
+                    const QModelIndex index = styles->model()->index(r, 0);
+                    shown << delegate->displayText(index.data(), QLocale());
+                    if (index.data().toString() == QLatin1String("Bold"))
+                        bold = index;
+                }
+                QVERIFY(bold.isValid());
+                styles->setCurrentIndex(bold);
+                chosen = static_cast<QFontDialog *>(dialog)->currentFont();
+                field = dialog->findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly).value(1)->text();
+                saveShot(dialog, QStringLiteral("dialog-font-styles"));
+            });
+        QVERIFY2(shown.contains(QStringLiteral("常规")) && shown.contains(QStringLiteral("粗体")), qPrintable(shown.join(u'|')));
+        for (const QString &name : std::as_const(shown))
+            QVERIFY2(!name.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(name));
+        QCOMPARE(field, QStringLiteral("粗体"));
+        QCOMPARE(chosen.family(), family);
+        QVERIFY(chosen.weight() >= QFont::Bold);
     }
 };
 
