@@ -3,6 +3,7 @@
 #include "app/about/HelpTexts.h"
 #include "app/about/PlainTextPrinter.h"
 #include "app/shell/MessageBoxes.h"
+#include "app/shell/ToolWindows.h"
 #include "engine/config/Settings.h"
 #include "grid/GridPrinter.h"
 
@@ -58,8 +59,7 @@ TFrmHelp *TFrmHelp::instance()
 }
 
 TFrmHelp::TFrmHelp(QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                          | Qt::WindowCloseButtonHint)
+    : QWidget(parent, ToolWindows::ownedFlags())
 {
     setWindowTitle(QStringLiteral("帮助"));
     resize(640, 520);

@@ -19,7 +19,7 @@ namespace calvex {
 QPointer<TFrmDebugAuto> TFrmDebugAuto::s_instance;
 
 TFrmDebugAuto::TFrmDebugAuto(SheetGrid *grid, int col, int row, const QString &formula, QWidget *parent)
-    : QWidget(parent, ToolWindows::ownedFlags(Qt::WindowMaximizeButtonHint)), m_grid(grid), m_col(col), m_row(row)
+    : QWidget(parent, ToolWindows::ownedFlags()), m_grid(grid), m_col(col), m_row(row)
 {
     setObjectName(QStringLiteral("FrmDebugAuto"));
     setWindowTitle(QStringLiteral("计算公式智能查错"));

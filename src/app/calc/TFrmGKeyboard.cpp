@@ -21,7 +21,7 @@ constexpr int kKeySize = 40;
 }
 
 TFrmGKeyboard::TFrmGKeyboard(const ActiveSheetLink &link, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowDoesNotAcceptFocus), m_link(link)
+    : QWidget(parent, ToolWindows::paletteFlags(Qt::WindowDoesNotAcceptFocus)), m_link(link)
 {
     setObjectName(QStringLiteral("FrmGKeyboard"));
     setWindowTitle(QStringLiteral("Calvex模拟小键盘"));

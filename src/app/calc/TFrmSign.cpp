@@ -45,7 +45,7 @@ public:
 } // namespace
 
 TFrmSign::TFrmSign(const ActiveSheetLink &link, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowDoesNotAcceptFocus), m_link(link)
+    : QWidget(parent, ToolWindows::paletteFlags(Qt::WindowDoesNotAcceptFocus)), m_link(link)
 {
     setObjectName(QStringLiteral("FrmSign"));
     setWindowTitle(QStringLiteral("符号"));
@@ -129,6 +129,8 @@ TFrmSign *TFrmSign::showFor(QWidget *mainWindow, const ActiveSheetLink &link)
     auto *window = new TFrmSign(link, mainWindow);
     window->setAttribute(Qt::WA_DeleteOnClose);
     s_instance = window;
+    window->adjustSize();
+    ToolWindows::moveIntoWorkspace(window, mainWindow);
     window->show();
     return window;
 }

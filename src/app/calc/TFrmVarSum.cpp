@@ -20,7 +20,7 @@ namespace calvex {
 QPointer<TFrmVarSum> TFrmVarSum::s_instance;
 
 TFrmVarSum::TFrmVarSum(const ActiveSheetLink &link, QWidget *parent)
-    : QWidget(parent, ToolWindows::ownedFlags(Qt::WindowMaximizeButtonHint)), m_link(link)
+    : QWidget(parent, ToolWindows::ownedFlags()), m_link(link)
 {
     setObjectName(QStringLiteral("FrmVarSum"));
     setWindowTitle(QStringLiteral("变量列表"));

@@ -16,7 +16,7 @@ namespace calvex {
 QPointer<TFrmWorkCheck> TFrmWorkCheck::s_instance;
 
 TFrmWorkCheck::TFrmWorkCheck(QWidget *parent)
-    : QWidget(parent, ToolWindows::ownedFlags(Qt::WindowMaximizeButtonHint))
+    : QWidget(parent, ToolWindows::ownedFlags())
 {
     setObjectName(QStringLiteral("FrmWorkCheck"));
     setWindowTitle(QStringLiteral("文档检查"));

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTabBar>
+#include <QTimer>
 #include <algorithm>
 
 namespace calvex {
@@ -84,12 +85,11 @@ TPageFun::TPageFun(QWidget *parent)
     connect(LBxVar, &QListWidget::itemDoubleClicked, this, &TPageFun::LBxVarDblClick);
     connect(ListCustom, &QListWidget::itemDoubleClicked, this, &TPageFun::ListCustomDblClick);
     connect(qApp, &QApplication::focusChanged, this, &TPageFun::focusChanged);
-    // A click on a tab first parks the focus on the panel itself, so that hiding the page that had it
-    // does not send it out of the panel (which would close the panel and commit the formula).
-    connect(tabBar(), &QTabBar::tabBarClicked, this, [this](int) {
-        if (isVisible() && contains(QApplication::focusWidget()))
-            setFocus(Qt::PopupFocusReason);
-    });
+    // A click on a tab gives the focus to the nearest widget that takes it by click. Without the
+    // tabs taking it (the panel's policy is its tab bar's), that is the document's frame in the main
+    // window's workspace, and the focus would leave the panel (closing it and committing the
+    // half-typed formula). The tabs pass it on to the list shown.
+    setFocusPolicy(Qt::ClickFocus);
     connect(this, &QTabWidget::currentChanged, this, [this] {
         if (isVisible())
             focusCurrentList();
@@ -97,7 +97,25 @@ TPageFun::TPageFun(QWidget *parent)
     hide();
 }
 
-TPageFun::~TPageFun() = default;
+TPageFun::~TPageFun()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+void TPageFun::showEvent(QShowEvent *event)
+{
+    QTabWidget::showEvent(event);
+    // Ctrl+Tab belongs to the panel while it is open: the workspace of the main window catches it for
+    // the whole application (to switch documents) before any widget sees it, so the panel asks first.
+    qApp->installEventFilter(this);
+}
+
+void TPageFun::hideEvent(QHideEvent *event)
+{
+    qApp->removeEventFilter(this);
+    QTabWidget::hideEvent(event);
+}
 
 QListWidget *TPageFun::makeList(const QString &objectName)
 {
@@ -178,10 +196,20 @@ void TPageFun::focusChanged(QWidget *old, QWidget *now)
 {
     if (m_hiding || !isVisible())
         return;
-    if (contains(now) && !contains(old)) {
+    if (contains(now) && !contains(old))
         rebuildLists();
+    // A click on the panel outside its lists (a tab) parks the focus on the tabs: it goes on to the
+    // list shown, so that the keys work there.
+    if (now == this || now == tabBar()) {
+        // Once the click is over (a focus change made inside this one does not hold).
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && (QApplication::focusWidget() == this || QApplication::focusWidget() == tabBar()))
+                focusCurrentList();
+        });
         return;
     }
+    if (contains(now))
+        return;
     // A page of the panel that was hidden (its tab switched) lets the focus fall outside: that is
     // no leaving, the new page takes it.
     if (contains(old) && now && !contains(now) && !old->isVisible()) {
@@ -218,22 +246,23 @@ void TPageFun::hidePanel()
 
 bool TPageFun::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *list = qobject_cast<QListWidget *>(watched);
-    // Ctrl+Tab and Ctrl+Shift+Tab switch the tabs; the frame's window switching must not take them.
-    auto isTabSwitch = [](const QKeyEvent *key) {
-        return (key->modifiers() & Qt::ControlModifier) && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab);
-    };
-    if (list && event->type() == QEvent::ShortcutOverride && isTabSwitch(static_cast<QKeyEvent *>(event))) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return QTabWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    // Ctrl+Tab and Ctrl+Shift+Tab switch the tabs; nothing else (the document windows) may take them.
+    const bool tabSwitch = (key->modifiers() & Qt::ControlModifier)
+        && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab);
+    if (tabSwitch && watched->isWidgetType() && contains(static_cast<QWidget *>(watched))) {
+        if (type == QEvent::KeyPress) {
+            const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            setCurrentIndex((currentIndex() + (back ? count() - 1 : 1)) % count());
+        }
         event->accept();
         return true;
     }
-    if (list && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (isTabSwitch(key)) {
-            const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
-            setCurrentIndex((currentIndex() + (back ? count() - 1 : 1)) % count());
-            return true;
-        }
+    auto *list = qobject_cast<QListWidget *>(watched);
+    if (list && type == QEvent::KeyPress && indexOf(list) >= 0) {
         switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:

@@ -6,7 +6,9 @@
 // Rules it follows:
 // - popupUnder() places it under the cell (left edge at the cell's, 6 px below its bottom, the cell's
 //   width + 20), above the cell where the window has no room below, and focuses the active tab's
-//   list without closing the cell editor. Switching tabs (click, Ctrl+Tab) keeps it open.
+//   list without closing the cell editor. Switching tabs (click, Ctrl+Tab) keeps it open: a click
+//   on a tab leaves the focus inside the panel, and Ctrl+Tab is the panel's while it is open, never
+//   the main window's switch between documents.
 // - Each time the focus enters it from outside, LBxVar is rebuilt from the sheet and ListCustom is
 //   reloaded. When the focus leaves it for another widget, it hides and the sheet gets the focus back.
 // - Double-click, Enter or Space chooses the selected item; headings do nothing. A function is
@@ -57,6 +59,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     // Keys the lists leave alone stop here: they must not reach the sheet underneath.
     void keyPressEvent(QKeyEvent *event) override;
 

@@ -2,6 +2,7 @@
 
 #include "app/calculators/CalcWidgets.h"
 #include "app/calculators/DraftButton.h"
+#include "app/shell/ToolWindows.h"
 #include "engine/calculators/RoadCornerCalc.h"
 
 #include <QButtonGroup>
@@ -21,8 +22,7 @@ namespace calvex {
 QPointer<TFrmSZCalc> TFrmSZCalc::s_instance;
 
 TFrmSZCalc::TFrmSZCalc(QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent, ToolWindows::ownedFlags(Qt::MSWindowsFixedSizeDialogHint))
 {
     setWindowTitle(QStringLiteral("市政计算工具"));
     setFixedSize(422, 250);

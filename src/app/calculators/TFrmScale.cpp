@@ -5,6 +5,7 @@
 #include "app/calculators/DraftButton.h"
 #include "app/sheet/InputDialogs.h"
 #include "app/shell/MessageBoxes.h"
+#include "app/shell/ToolWindows.h"
 #include "engine/calculators/CalcFormat.h"
 #include "engine/calculators/Handbook.h"
 
@@ -30,8 +31,7 @@ const char kAuthorMail[] = "handbook@calvex.example";
 QPointer<TFrmScale> TFrmScale::s_instance;
 
 TFrmScale::TFrmScale(QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent, ToolWindows::ownedFlags(Qt::MSWindowsFixedSizeDialogHint))
 {
     setWindowTitle(QStringLiteral("Calvex五金手册"));
     setFixedSize(686, 501);

@@ -3,6 +3,7 @@
 #include "app/calculators/CalcStringGrid.h"
 #include "app/calculators/CalcWidgets.h"
 #include "app/calculators/DraftButton.h"
+#include "app/shell/ToolWindows.h"
 #include "engine/calculators/SoilConversion.h"
 
 #include <QButtonGroup>
@@ -20,8 +21,7 @@ namespace calvex {
 QPointer<TFrmTSf> TFrmTSf::s_instance;
 
 TFrmTSf::TFrmTSf(QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent, ToolWindows::ownedFlags(Qt::MSWindowsFixedSizeDialogHint))
 {
     setWindowTitle(QStringLiteral("土石方体积折算"));
     setFixedSize(436, 285);

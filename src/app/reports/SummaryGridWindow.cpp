@@ -4,6 +4,7 @@
 #include "app/reports/PrintController.h"
 #include "app/shell/FileDialogs.h"
 #include "app/shell/MessageBoxes.h"
+#include "app/shell/ToolWindows.h"
 #include "engine/excel/ExcelExport.h"
 #include "engine/sheet/ProjectHeader.h"
 #include "engine/sheet/SheetDocument.h"
@@ -110,7 +111,7 @@ SummaryGridWindow::SummaryGridWindow(const ActiveDocumentLink &link, const Print
                                      QWidget *parent)
     : QDialog(parent), m_link(link), m_layout(layout), m_lime(limeSummaryRows)
 {
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlags(ToolWindows::ownedFlags());
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setIconSize(QSize(24, 24));

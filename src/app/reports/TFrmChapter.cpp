@@ -21,7 +21,7 @@ constexpr int kItemHeight = 18;
 }
 
 TFrmChapter::TFrmChapter(const ActiveDocumentLink &link, QWidget *parent)
-    : QWidget(parent, ToolWindows::ownedFlags(Qt::WindowMaximizeButtonHint)), m_link(link)
+    : QWidget(parent, ToolWindows::ownedFlags()), m_link(link)
 {
     setWindowTitle(QStringLiteral("章节索引"));
     resize(345, 482);

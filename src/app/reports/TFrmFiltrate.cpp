@@ -1,5 +1,6 @@
 #include "app/reports/TFrmFiltrate.h"
 
+#include "app/shell/ToolWindows.h"
 #include "engine/reports/AutoFilter.h"
 #include "engine/sheet/SheetDocument.h"
 
@@ -16,8 +17,7 @@ namespace calvex {
 QPointer<TFrmFiltrate> TFrmFiltrate::s_instance;
 
 TFrmFiltrate::TFrmFiltrate(const ActiveDocumentLink &link, QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, ToolWindows::ownedFlags(Qt::MSWindowsFixedSizeDialogHint)),
       m_link(link)
 {
     setWindowTitle(QStringLiteral("筛选"));

@@ -34,8 +34,7 @@ bool matches(const Cell *cell, const QString &text, bool wholeCell)
 } // namespace
 
 TFrmFind::TFrmFind(const ActiveSheetLink &link, int tag, QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint | Qt::WindowTitleHint),
+    : QWidget(parent, ToolWindows::ownedFlags()),
       m_link(link), m_tag(tag)
 {
     setObjectName(QStringLiteral("FrmFind"));
