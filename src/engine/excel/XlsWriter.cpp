@@ -1,18 +1,13 @@
 #include "engine/excel/XlsWriter.h"
 
 #include "engine/excel/BiffStream.h"
+#include "engine/excel/CompoundFileWriter.h"
 #include "engine/util/FileErrorText.h"
 #include "engine/util/FileReplacer.h"
 #include "engine/util/Units.h"
 
 #include <QHash>
 #include <algorithm>
-#include <mutex>
-
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-output-memory.h>
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-utils.h>
 
 namespace calvex {
 
@@ -267,26 +262,7 @@ QByteArray XlsWriter::fileBytes(const WorksheetContent &content, QString *error)
     const QByteArray stream = workbookStream(content, error);
     if (stream.isEmpty())
         return {};
-    static std::once_flag gsfReady;
-    std::call_once(gsfReady, [] { gsf_init(); });
-
-    GsfOutput *memory = gsf_output_memory_new();
-    GsfOutfile *ole = gsf_outfile_msole_new(memory);
-    GsfOutput *child = gsf_outfile_new_child(ole, "Workbook", FALSE);
-    bool ok = child && gsf_output_write(child, size_t(stream.size()), reinterpret_cast<const guint8 *>(stream.constData()));
-    if (child) {
-        ok = gsf_output_close(child) && ok;
-        g_object_unref(child);
-    }
-    ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
-    g_object_unref(ole);
-    if (!gsf_output_is_closed(memory))
-        ok = gsf_output_close(memory) && ok;
-    QByteArray bytes;
-    if (ok)
-        bytes = QByteArray(reinterpret_cast<const char *>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory))),
-                           qsizetype(gsf_output_size(memory)));
-    g_object_unref(memory);
+    const QByteArray bytes = CompoundFileWriter::singleStream(QStringLiteral("Workbook"), stream);
     if (bytes.isEmpty() && error)
         *error = QStringLiteral("无法生成Excel文件。");
     return bytes;

@@ -1,6 +1,6 @@
 #pragma once
 // XlsWriter: writes one worksheet as an Excel 97-2003 workbook (.xls): a BIFF8 workbook stream built
-// with BiffStream, stored as the "Workbook" stream of an OLE2 compound file (libgsf).
+// with BiffStream, stored as the "Workbook" stream of an OLE2 compound file (CompoundFileWriter).
 //
 // Layout rules: font 0 is Arial 10 (the width unit of the columns), the sheet's fonts follow; XF 0-14
 // are style XFs, XF 15 the default cell XF, the content's formats start at XF 16. Colours that the
