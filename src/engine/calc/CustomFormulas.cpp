@@ -4,10 +4,10 @@
 #include "engine/calculators/DraftRow.h"
 #include "engine/util/FileErrorText.h"
 #include "engine/util/FileReplacer.h"
+#include "engine/util/CodePage.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QStringEncoder>
 
 namespace calvex::CustomFormulas {
 
@@ -20,9 +20,9 @@ QString unencodable(const QString &text)
         // A character beyond U+FFFF is two UTF-16 units: tried and named as one.
         const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString ch = text.mid(i, n);
-        QStringEncoder gbk("GBK");
-        const QByteArray bytes = gbk.encode(ch);
-        if ((gbk.hasError() || bytes.contains('?')) && ch != QLatin1String("?") && !bad.contains(ch))
+        bool ok = false;
+        const QByteArray bytes = CodePage::encode(CodePage::Gbk, ch, &ok);
+        if ((!ok || bytes.contains('?')) && ch != QLatin1String("?") && !bad.contains(ch))
             bad += ch;
         i += n - 1;
     }
@@ -118,8 +118,7 @@ QByteArray encode(const QVector<Entry> &entries)
     QString text;
     for (const Entry &e : entries)
         text += QStringLiteral("%1 \\ %2 \\ %3 \\%4\r\n").arg(e.code, e.name, e.formula, e.legend);
-    QStringEncoder gbk("GBK");
-    return gbk.encode(text);
+    return CodePage::encode(CodePage::Gbk, text);
 }
 
 bool write(const QString &path, const QVector<Entry> &entries, QString *error)

@@ -4,10 +4,10 @@
 #include "engine/sheet/RowKinds.h"
 #include "engine/sheet/Sheet.h"
 #include "engine/util/NumberText.h"
+#include "engine/util/CodePage.h"
 
 #include <QFile>
 #include <QHash>
-#include <QStringDecoder>
 
 namespace calvex::FormulaLibrary {
 
@@ -94,8 +94,7 @@ QStringList customItems(const QString &path)
                 QStringLiteral("YM \\ 圆面积公式 \\ 0.7854*D^2 \\D:直径"),
                 QStringLiteral("OM \\ 隅角面积公式 \\ 0.2146*D^2 \\D:直径")};
     }
-    QStringDecoder gbk("GBK");
-    const QString text = gbk(file.readAll());
+    const QString text = CodePage::decode(CodePage::Gbk, file.readAll());
     QStringList items{kCustomHeading};
     for (QString line : text.split(u'\n')) {
         if (line.endsWith(u'\r'))

@@ -1,10 +1,9 @@
 #include "engine/config/IniFile.h"
 
 #include "engine/util/FileReplacer.h"
+#include "engine/util/CodePage.h"
 
 #include <QFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace calvex {
 
@@ -57,8 +56,7 @@ struct Content {
 
     void parseAll()
     {
-        const char *encoding = utf8 ? "UTF-8" : "GBK";
-        QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+        const int codePage = utf8 ? 65001 : CodePage::Gbk;
         parsed.clear();
         parsed.reserve(lines.size());
         for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -67,20 +65,17 @@ struct Content {
                 bytes.chop(1);
             if (i == 0 && utf8)
                 bytes = bytes.sliced(kUtf8Bom.size());
-            const QString text = decoder.decode(bytes);
-            const bool ok = !decoder.hasError() && !text.contains(QChar::ReplacementCharacter);
-            parsed.append(parseLine(text, ok));
-            // A decoder that met bad bytes keeps its error; the next line gets a fresh one.
-            if (!ok)
-                decoder = QStringDecoder(encoding, QStringDecoder::Flag::Stateless);
+            bool decoded = false;
+            const QString text = CodePage::decode(codePage, bytes, &decoded);
+            parsed.append(parseLine(text, decoded && !text.contains(QChar::ReplacementCharacter)));
         }
     }
 
     bool encode(const QString &text, QByteArray *out) const
     {
-        QStringEncoder encoder(utf8 ? "UTF-8" : "GBK", QStringEncoder::Flag::Stateless);
-        *out = encoder.encode(text);
-        return !encoder.hasError();
+        bool ok = false;
+        *out = CodePage::encode(utf8 ? 65001 : CodePage::Gbk, text, &ok);
+        return ok;
     }
 
     QByteArray join() const

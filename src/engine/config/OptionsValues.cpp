@@ -4,8 +4,8 @@
 #include "engine/config/IniFile.h"
 #include "engine/config/ProgramFolder.h"
 #include "engine/config/Settings.h"
+#include "engine/util/CodePage.h"
 
-#include <QStringEncoder>
 
 namespace calvex {
 
@@ -119,9 +119,9 @@ namespace {
 
 bool gbkCanHold(const QString &text)
 {
-    QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
-    const QByteArray bytes = encoder.encode(text);
-    return !encoder.hasError();
+    bool ok = false;
+    CodePage::encode(CodePage::Gbk, text, &ok);
+    return ok;
 }
 
 // The dialog's caption of a text key.

@@ -5,9 +5,9 @@
 #include "engine/excel/ExcelValueText.h"
 #include "engine/excel/WorkbookFile.h"
 #include "engine/excel/WorksheetTexts.h"
+#include "engine/util/CodePage.h"
 
 #include <QHash>
-#include <QStringDecoder>
 #include <QtEndian>
 #include <cstring>
 #include <vector>
@@ -159,29 +159,6 @@ private:
     qsizetype m_off = 0;
 };
 
-const char *codepageName(int cp)
-{
-    switch (cp) {
-    case 936: return "GBK";
-    case 950: return "Big5";
-    case 932: return "Shift_JIS";
-    case 949: return "windows-949";
-    case 874: return "windows-874";
-    case 437: return "IBM437";
-    case 850: return "IBM850";
-    case 10000: return "macintosh";
-    case 1250: return "windows-1250";
-    case 1251: return "windows-1251";
-    case 1253: return "windows-1253";
-    case 1254: return "windows-1254";
-    case 1255: return "windows-1255";
-    case 1256: return "windows-1256";
-    case 1257: return "windows-1257";
-    case 1258: return "windows-1258";
-    default: return "windows-1252";
-    }
-}
-
 struct Workbook {
     bool biff8 = true;
     bool date1904 = false;
@@ -211,8 +188,8 @@ struct Workbook {
             QByteArray raw;
             if (!in.bytes(count, &raw))
                 return false;
-            QStringDecoder decode(codepageName(codepage));
-            *out = decode.isValid() ? QString(decode(raw)) : QString::fromLatin1(raw);
+            // A code page this system cannot convert reads as Windows Latin-1.
+            *out = CodePage::decode(CodePage::isAvailable(codepage) ? codepage : 1252, raw);
             return true;
         }
         quint8 flags;

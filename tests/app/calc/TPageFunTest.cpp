@@ -5,6 +5,7 @@
 
 #include "SheetWindowFixture.h"
 #include "app/calc/TPageFun.h"
+#include "engine/util/CodePage.h"
 #include "grid/GridEventHandler.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTabBar>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 
 using namespace calvex;
@@ -227,8 +227,7 @@ private Q_SLOTS:
     {
         QFile file(panel->formulaFile());
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QStringEncoder gbk("GBK");
-        file.write(gbk(QStringLiteral("QM \\ 墙面积 \\ L*H \\L:长,H:高\r\n\r\n   \r\n  TM\\梯形\\(a+b)*h/2\\a,b:底\r\n\r\n")));
+        file.write(CodePage::encode(CodePage::Gbk, QStringLiteral("QM \\ 墙面积 \\ L*H \\L:长,H:高\r\n\r\n   \r\n  TM\\梯形\\(a+b)*h/2\\a,b:底\r\n\r\n")));
         file.close();
         typeInFormula(2, QStringLiteral("="));
         const QStringList expected{QStringLiteral("──变量名─────项目名称────计算公式────说明────"),

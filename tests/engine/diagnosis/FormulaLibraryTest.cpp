@@ -3,8 +3,8 @@
 
 #include "engine/calc/FormulaLibrary.h"
 #include "engine/sheet/Sheet.h"
+#include "engine/util/CodePage.h"
 
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,8 +42,7 @@ private Q_SLOTS:
 
         QFile f(missing);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        QStringEncoder gbk("GBK");
-        f.write(gbk(QStringLiteral("AA \\ 墙面积 \\ L*H \\L:长\r\n\r\n   \r\nBB\\梁\\a*b\\\r\n")));
+        f.write(CodePage::encode(CodePage::Gbk, QStringLiteral("AA \\ 墙面积 \\ L*H \\L:长\r\n\r\n   \r\nBB\\梁\\a*b\\\r\n")));
         f.close();
         items = customItems(missing);
         QCOMPARE(items.size(), 3); // heading + two entries, blank lines skipped

@@ -8,7 +8,6 @@
 #include "engine/excel/XlsWriter.h"
 #include "engine/util/LittleEndian.h"
 
-#include <QStringEncoder>
 #include <QTest>
 #include <QtEndian>
 #include <cstring>
@@ -319,8 +318,7 @@ private Q_SLOTS:
     // Excel 5.0/95 files: 8-bit texts in the workbook's code page.
     void biff5Texts()
     {
-        QStringEncoder gbk("GBK");
-        const QByteArray name = gbk(QStringLiteral("工程"));
+        const QByteArray name = QByteArray::fromHex("B9A4B3CC"); // 工程 in GBK
         QByteArray bof = QByteArray::fromHex("0005 0500 BB0D CC07");
         QByteArray globals = rec(0x0809, bof) + rec(0x0042, QByteArray::fromHex("A803")); // code page 936
         QByteArray entry;
