@@ -10,6 +10,12 @@
 #include <cstring>
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#include <qt_windows.h>
+#endif
+
 using namespace calvex::cli;
 
 // The commands of the contract, in the order --help lists them. A command's own file replaces the
@@ -45,14 +51,43 @@ static void printHelp(QTextStream &out)
 static void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     if (type == QtFatalMsg || qEnvironmentVariableIsSet("CALVEX_QT_DEBUG")) {
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", message.toUtf8().constData());
         if (type == QtFatalMsg)
             std::abort();
     }
 }
 
+#ifdef Q_OS_WIN
+// The streams carry the same bytes as on Linux: UTF-8, LF line ends (no text-mode CR insertion or
+// removal). A console shows them through its output code page, set to UTF-8 for as long as the
+// command runs and restored afterwards, whatever it was.
+class Utf8Console {
+public:
+    Utf8Console()
+    {
+        _setmode(_fileno(stdin), _O_BINARY);
+        _setmode(_fileno(stdout), _O_BINARY);
+        _setmode(_fileno(stderr), _O_BINARY);
+        m_previous = GetConsoleOutputCP();
+        if (m_previous != 0 && m_previous != CP_UTF8)
+            SetConsoleOutputCP(CP_UTF8);
+    }
+    ~Utf8Console()
+    {
+        if (m_previous != 0 && m_previous != CP_UTF8)
+            SetConsoleOutputCP(m_previous);
+    }
+
+private:
+    UINT m_previous = 0;
+};
+#endif
+
 int main(int argc, char **argv)
 {
+#ifdef Q_OS_WIN
+    const Utf8Console console;
+#endif
     calvex::HeapPages::useHugePages();
     qInstallMessageHandler(quietQtMessages);
     // The PDF output draws, so export and compare run in a GUI application; they need no display.

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#ifndef Q_OS_WIN
+// The freedesktop stand-in; the Windows build writes a shell link (DesktopShortcutWin.cpp).
+
 namespace calvex {
 
 namespace {
@@ -70,3 +73,5 @@ QString CreateDesktopShortcut(const QString &exePath, const QString &name)
 }
 
 } // namespace calvex
+
+#endif // Q_OS_WIN

@@ -18,6 +18,14 @@ namespace {
 const QString kTypeNameDefault = QStringLiteral("Calvex计算稿文档");
 const QString kContentTypeDefault = QStringLiteral("fac文档");
 
+} // namespace
+
+#ifndef Q_OS_WIN
+// The freedesktop stand-in; the Windows build keeps associations in the registry
+// (FileAssociationWin.cpp).
+
+namespace {
+
 QString bareExtension(const QString &extension)
 {
     QString e = extension.trimmed().toLower();
@@ -301,6 +309,17 @@ bool WriteFileAssociation(const QString &extension, const QString &typeName, con
     return writeText(desktopPath(ext), entry);
 }
 
+void NotifyAssociationsChanged()
+{
+    const QString data = associationDataFolder();
+    runIfPresent(QStringLiteral("update-mime-database"), {data + QStringLiteral("/mime")});
+    runIfPresent(QStringLiteral("update-desktop-database"), {data + QStringLiteral("/applications")});
+    runIfPresent(QStringLiteral("xdg-mime"), {QStringLiteral("default"), QStringLiteral("calvex-fac.desktop"),
+                                              mimeTypeForExtension(QStringLiteral(".fac"))});
+}
+
+#endif // Q_OS_WIN
+
 QString expectedOpenCommand(const QString &exePath)
 {
     return QLatin1Char('"') + QDir::toNativeSeparators(exePath) + QStringLiteral("\" \"%1\"");
@@ -314,22 +333,15 @@ bool CheckFileAssociation(const QString &exePath)
         return false;
     // Installed from a package: the system already opens the type with this program, and a copy of
     // that in the user's folder would outlive the package.
+#ifndef Q_OS_WIN
     if (stored.command.isEmpty()
         && systemOpenCommand(mimeTypeForExtension(QStringLiteral(".fac"))).toLower() == expected.toLower())
         return false;
+#endif
     const QString description = stored.description.isEmpty() ? kTypeNameDefault : stored.description;
     const QString contentType = stored.contentType.isEmpty() ? kContentTypeDefault : stored.contentType;
     return WriteFileAssociation(QStringLiteral(".fac"), kTypeNameDefault, description, exePath + QStringLiteral(",1"),
                                 expected, contentType);
-}
-
-void NotifyAssociationsChanged()
-{
-    const QString data = associationDataFolder();
-    runIfPresent(QStringLiteral("update-mime-database"), {data + QStringLiteral("/mime")});
-    runIfPresent(QStringLiteral("update-desktop-database"), {data + QStringLiteral("/applications")});
-    runIfPresent(QStringLiteral("xdg-mime"), {QStringLiteral("default"), QStringLiteral("calvex-fac.desktop"),
-                                              mimeTypeForExtension(QStringLiteral(".fac"))});
 }
 
 } // namespace calvex

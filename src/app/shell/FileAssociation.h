@@ -1,6 +1,7 @@
 #pragma once
-// FileAssociation: which program opens a document type, kept the freedesktop way under the user's
-// data folder (XDG_DATA_HOME, ~/.local/share):
+// FileAssociation: which program opens a document type. On Windows in the registry's classes of the
+// current user (FileAssociationWin.cpp); elsewhere kept the freedesktop way under the user's data
+// folder (XDG_DATA_HOME, ~/.local/share):
 //   mime/packages/calvex-<ext>.xml      the MIME type application/x-calvex-<ext>, glob *.<ext>
 //                                       (case-insensitive, so *.Fac too), comment = description
 //   applications/calvex-<ext>.desktop   the desktop entry: Name = type name, Comment = description,
@@ -34,12 +35,15 @@ QString expectedOpenCommand(const QString &exePath);
 // data folders (a package) already open the type with the expected command, nothing is written.
 // True when it was rewritten.
 bool CheckFileAssociation(const QString &exePath);
-// Tells the desktop that associations changed (update-mime-database, update-desktop-database and
-// xdg-mime when installed; nothing happens without them).
+// Tells the desktop that associations changed: SHChangeNotify on Windows; elsewhere
+// update-mime-database, update-desktop-database and xdg-mime when installed (nothing happens
+// without them).
 void NotifyAssociationsChanged();
 
+#ifndef Q_OS_WIN
 // Where the files above live (for tests and the notification).
 QString associationDataFolder();
 QString mimeTypeForExtension(const QString &extension);
+#endif
 
 } // namespace calvex

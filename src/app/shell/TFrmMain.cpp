@@ -77,6 +77,8 @@
 #include <QToolButton>
 #if defined(__GLIBC__)
 #include <malloc.h> // malloc_trim
+#elif defined(Q_OS_WIN)
+#include <qt_windows.h> // SetProcessWorkingSetSize
 #endif
 
 namespace calvex {
@@ -728,6 +730,8 @@ void TFrmMain::TrimWorkingSet()
 {
 #if defined(__GLIBC__)
     malloc_trim(0); // hands freed heap pages back to the system; other C libraries have no such call
+#elif defined(Q_OS_WIN)
+    SetProcessWorkingSetSize(GetCurrentProcess(), SIZE_T(-1), SIZE_T(-1)); // pages out what is not in use
 #endif
     QCoreApplication::processEvents();
 }

@@ -136,9 +136,15 @@ bool textToExtended(const char16_t *text, int length, std::string &scratch, long
     scratch.assign(size_t(length), '\0');
     for (int i = 0; i < length; ++i)
         scratch[size_t(i)] = char(text[i]);
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     errno = 0;
+#ifdef Q_OS_WIN
+    // Nothing sets the C locale of a Windows process, so it stays "C"; MinGW's own strtold reads the
+    // full extended precision.
+    const long double v = std::strtold(scratch.c_str(), nullptr);
+#else
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     const long double v = strtold_l(scratch.c_str(), nullptr, cLocale);
+#endif
     if (errno == ERANGE && std::isinf(v))
         return false;
     value = v;
