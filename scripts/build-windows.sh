@@ -110,17 +110,71 @@ step_qtbase() {
   end qtbase
 }
 
+# cmake_lib <name> <source dir> [cmake options...]: configures, builds and installs one library into
+# $prefix, once.
+cmake_lib() {
+  local name=$1 dir=$2; shift 2
+  done_mark "$name" && { echo "== $name: cached"; return 0; }
+  begin "$name"
+  local b="$cache/build-$name"
+  rm -rf "$b"
+  nice -n "$nice_libs" cmake -S "$dir" -B "$b" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" "$@" >"$b.log" 2>&1 ||
+    { tail -30 "$b.log"; return 1; }
+  nice -n "$nice_libs" ninja -C "$b" -j "$jobs" install >>"$b.log" 2>&1 || { tail -30 "$b.log"; return 1; }
+  mark_done "$name"
+  end "$name"
+}
+
+step_zlib() {
+  # The static library only: Debian's +dfsg source has no win32/ folder, whose resource file the DLL
+  # needs. Installed as libz.a, the name every consumer's find logic tries first.
+  done_mark zlib && { echo "== zlib: cached"; return 0; }
+  begin zlib
+  local dir b="$cache/build-zlib"
+  dir=$(compgen -G "$src/zlib-*/" | head -1)
+  rm -rf "$b"
+  { nice -n "$nice_libs" cmake -S "$dir" -B "$b" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" &&
+    nice -n "$nice_libs" ninja -C "$b" -j "$jobs" zlibstatic; } >"$b.log" 2>&1 || { tail -30 "$b.log"; return 1; }
+  mkdir -p "$prefix/include" "$prefix/lib/pkgconfig"
+  cp "$dir/zlib.h" "$b/zconf.h" "$prefix/include/"
+  cp "$b/libzlibstatic.a" "$prefix/lib/libz.a"
+  sed -e "s|@prefix@|$prefix|; s|@exec_prefix@|\${prefix}|; s|@libdir@|\${exec_prefix}/lib|" \
+      -e "s|@includedir@|\${prefix}/include|; s|@sharedlibdir@|\${libdir}|; s|@VERSION@|1.2.13|" \
+      "$dir/zlib.pc.in" >"$prefix/lib/pkgconfig/zlib.pc"
+  mark_done zlib
+  end zlib
+}
+
+step_libzip() {
+  # Only deflate and stored entries; no encryption back-ends, tools, tests or documentation.
+  cmake_lib libzip "$(compgen -G "$src/libzip-*/" | head -1)" \
+    -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF \
+    -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF \
+    -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
+}
+
+step_libxlsxwriter() {
+  # The bundled minizip and MD5 code (Debian links the system ones; neither exists for Windows here).
+  cmake_lib libxlsxwriter "$(compgen -G "$src/libxlsxwriter-*/" | head -1)" \
+    -DBUILD_SHARED_LIBS=ON -DUSE_SYSTEM_MINIZIP=OFF -DUSE_OPENSSL_MD5=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
+}
+
 run_step() {
   case $1 in
     deps) step_deps ;;
     sources) step_sources ;;
     qtbase-configure) step_qtbase_configure ;;
     qtbase) step_qtbase ;;
+    zlib) step_zlib ;;
+    libzip) step_libzip ;;
+    libxlsxwriter) step_libxlsxwriter ;;
     *) echo "unknown step: $1" >&2; exit 2 ;;
   esac
 }
 
-all_steps=(deps sources qtbase)
+all_steps=(deps sources zlib libzip libxlsxwriter qtbase)
 steps=("$@")
 [ ${#steps[@]} -eq 0 ] && steps=("${all_steps[@]}")
 total_start=$(date +%s)
