@@ -261,6 +261,25 @@ QList<PdfRule> pdfRules(const QString &pdf, int page)
     return strokedLines(file.streamData(c.captured(1).toInt()), box.captured(2).toDouble());
 }
 
+int pdfDashPatterns(const QString &pdf, int page)
+{
+    const PdfFile file(pdf);
+    const QList<int> pages = file.pages();
+    if (page < 1 || page > pages.size())
+        return -1;
+    static const QRegularExpression contents(QStringLiteral("/Contents (\\d+) 0 R"));
+    const auto c = contents.match(QString::fromLatin1(file.dictionary(pages[page - 1])));
+    if (!c.hasMatch())
+        return -1;
+    // "[on off ...] phase d"; the empty array "[] 0 d" is a solid line again.
+    static const QRegularExpression dash(QStringLiteral("\\[([^\\]]*\\d[^\\]]*)\\]\\s*[-\\d.]+\\s+d(?![A-Za-z])"));
+    const QString stream = QString::fromLatin1(file.streamData(c.captured(1).toInt()));
+    int count = 0;
+    for (auto it = dash.globalMatch(stream); it.hasNext(); it.next())
+        ++count;
+    return count;
+}
+
 namespace {
 
 QList<qreal> mergedPositions(QList<qreal> values)

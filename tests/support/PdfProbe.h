@@ -33,6 +33,9 @@ struct PdfRule {
     qreal width = 0;
 };
 QList<PdfRule> pdfRules(const QString &pdf, int page);
+// How many times the page's content stream sets a dash pattern (a dashed or dotted pen); -1 when the
+// page cannot be read.
+int pdfDashPatterns(const QString &pdf, int page);
 
 // A printed table read back through its rulings: the x of every vertical line and the y of every
 // horizontal one (lines closer than a point merged), each cell's text (its words in reading order,

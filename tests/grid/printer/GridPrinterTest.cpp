@@ -161,6 +161,9 @@ private Q_SLOTS:
         const QStringList expected = lines(plain);
         QVERIFY(expected.size() > 10);
         QCOMPARE(lines(guided), expected);
+        // The guides are the only dashed lines of a page.
+        QCOMPARE(test::pdfDashPatterns(plain, 1), 0);
+        QCOMPARE(test::pdfDashPatterns(guided, 1), 0);
     }
 
     void orientation_data()
