@@ -18,6 +18,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QSplitter>
+#include <QTreeWidgetItemIterator>
+#include <QGridLayout>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -184,7 +187,7 @@ TFrmDekMake::TFrmDekMake(std::function<void(const QString &)> setDefault, QWidge
     auto *tree = new LevelTree(this);
     TreeLevels = tree;
     TreeLevels->setHeaderLabel(QStringLiteral("册 / 章 / 节"));
-    TreeLevels->setMinimumWidth(240);
+    TreeLevels->setMinimumWidth(220);
     auto *table = new ItemTable(0, 4, this);
     GridItems = table;
     tree->lineOfNode = [this](QTreeWidgetItem *node) { return lineOf(node, -1); };
@@ -195,8 +198,12 @@ TFrmDekMake::TFrmDekMake(std::function<void(const QString &)> setDefault, QWidge
     GridItems->setHorizontalHeaderLabels({QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("单位"),
                                           QStringLiteral("基价")});
     GridItems->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    GridItems->setColumnWidth(0, 90);
+    GridItems->setColumnWidth(2, 60);
+    GridItems->setColumnWidth(3, 90);
     GridItems->verticalHeader()->setDefaultSectionSize(22);
     TxtFind = new QLineEdit(this);
+    TxtFind->setMinimumWidth(160);
     TxtFind->setPlaceholderText(QStringLiteral("按编号或名称查找"));
     LblHint = new QLabel(this);
     LblHint->setStyleSheet(QStringLiteral("color: #c00000"));
@@ -253,10 +260,11 @@ TFrmDekMake::TFrmDekMake(std::function<void(const QString &)> setDefault, QWidge
     files->addWidget(BtnDefault);
     files->addStretch();
 
-    auto *levels = new QHBoxLayout;
-    levels->addWidget(button(QStringLiteral("加册"), [this] { ask(QStringLiteral("册名"), [this](const QString &t) { addTitle(QuotaLine::Book, t); }); }));
-    levels->addWidget(button(QStringLiteral("加章"), [this] { ask(QStringLiteral("章名"), [this](const QString &t) { addTitle(QuotaLine::Chapter, t); }); }));
-    levels->addWidget(button(QStringLiteral("加节"), [this] { ask(QStringLiteral("节名"), [this](const QString &t) { addTitle(QuotaLine::Section, t); }); }));
+    // Two rows of three keep the tree's side narrow.
+    auto *levels = new QGridLayout;
+    levels->addWidget(button(QStringLiteral("加册"), [this] { ask(QStringLiteral("册名"), [this](const QString &t) { addTitle(QuotaLine::Book, t); }); }), 0, 0);
+    levels->addWidget(button(QStringLiteral("加章"), [this] { ask(QStringLiteral("章名"), [this](const QString &t) { addTitle(QuotaLine::Chapter, t); }); }), 0, 1);
+    levels->addWidget(button(QStringLiteral("加节"), [this] { ask(QStringLiteral("节名"), [this](const QString &t) { addTitle(QuotaLine::Section, t); }); }), 0, 2);
     levels->addWidget(button(QStringLiteral("删除"), [this] {
         if (QTreeWidgetItem *item = TreeLevels->currentItem()) {
             if (item == m_shown || item->isSelected())
@@ -265,11 +273,11 @@ TFrmDekMake::TFrmDekMake(std::function<void(const QString &)> setDefault, QWidge
             setModified(true);
             showSection(TreeLevels->currentItem());
         }
-    }));
+    }), 1, 0);
     BtnUp = button(QStringLiteral("上移"), [this] { moveCurrent(true); });
     BtnDown = button(QStringLiteral("下移"), [this] { moveCurrent(false); });
-    levels->addWidget(BtnUp);
-    levels->addWidget(BtnDown);
+    levels->addWidget(BtnUp, 1, 1);
+    levels->addWidget(BtnDown, 1, 2);
     auto *itemButtons = new QHBoxLayout;
     itemButtons->addWidget(button(QStringLiteral("添加子目"), [this] {
         if (!m_shown) {
@@ -297,19 +305,29 @@ TFrmDekMake::TFrmDekMake(std::function<void(const QString &)> setDefault, QWidge
             LblHint->setText(QStringLiteral("没有找到“%1”").arg(TxtFind->text()));
     }));
 
-    auto *left = new QVBoxLayout;
+    auto *body = new QSplitter(Qt::Horizontal, this);
+    body->setChildrenCollapsible(false);
+    auto *leftSide = new QWidget(body), *rightSide = new QWidget(body);
+    auto *left = new QVBoxLayout(leftSide);
+    left->setContentsMargins(0, 0, 0, 0);
     left->addWidget(TreeLevels, 1);
     left->addLayout(levels);
-    auto *right = new QVBoxLayout;
+    auto *right = new QVBoxLayout(rightSide);
+    right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(GridItems, 1);
     right->addLayout(itemButtons);
-    auto *body = new QHBoxLayout;
-    body->addLayout(left);
-    body->addLayout(right, 1);
+    body->addWidget(leftSide);
+    body->addWidget(rightSide);
+    body->setStretchFactor(1, 1);
+    body->setSizes({280, 600});
+    LblGuide = new QLabel(this);
+    LblGuide->setStyleSheet(QStringLiteral("color: #606060"));
+    LblGuide->setWordWrap(true);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(files);
-    layout->addLayout(body, 1);
+    layout->addWidget(body, 1);
     layout->addWidget(LblHint);
+    layout->addWidget(LblGuide);
 
     connect(TreeLevels, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *now) { showSection(now); });
     connect(GridItems, &QTableWidget::itemChanged, this, [this] {
@@ -322,6 +340,7 @@ TFrmDekMake::TFrmDekMake(std::function<void(const QString &)> setDefault, QWidge
             setModified(true);
     });
     resize(900, 560);
+    updateGuide();
 }
 
 void TFrmDekMake::execute(QWidget *parent, std::function<void(const QString &)> setDefault)
@@ -363,6 +382,7 @@ void TFrmDekMake::showSection(QTreeWidgetItem *node)
 {
     keepItems();
     m_shown = node && kindOf(node) == QuotaLine::Section ? node : nullptr;
+    updateGuide();
     const QSignalBlocker quiet(GridItems);
     GridItems->setRowCount(0);
     if (!m_shown)
@@ -415,6 +435,16 @@ void TFrmDekMake::setCatalogue(const QuotaCatalogue &c, const QString &path)
     m_modified = false;
     showTitle();
     LblHint->clear();
+    // The first section's items at once, rather than an empty table.
+    QTreeWidgetItemIterator it(TreeLevels);
+    while (*it && kindOf(*it) != QuotaLine::Section)
+        ++it;
+    if (*it) {
+        for (QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
+            p->setExpanded(true);
+        TreeLevels->setCurrentItem(*it);
+    }
+    updateGuide();
 }
 
 void TFrmDekMake::fillTree(const QuotaCatalogue &c)
@@ -558,8 +588,20 @@ bool TFrmDekMake::find(const QString &text)
     return false;
 }
 
+void TFrmDekMake::updateGuide()
+{
+    if (TreeLevels->topLevelItemCount() == 0)
+        LblGuide->setText(QStringLiteral("先用“加册”“加章”“加节”建立目录，再选中一节添加子目；也可以打开定额库或从Excel导入。"));
+    else if (!m_shown)
+        LblGuide->setText(QStringLiteral("选中一节，右边列出它的子目。册、章、节可以在目录中拖动，或用“上移”“下移”排列；子目行可以拖到另一节上。"));
+    else
+        LblGuide->clear();
+    LblGuide->setVisible(!LblGuide->text().isEmpty());
+}
+
 void TFrmDekMake::setModified(bool modified)
 {
+    updateGuide();
     if (m_modified == modified)
         return;
     m_modified = modified;

@@ -55,6 +55,7 @@ public:
     QTableWidget *GridItems = nullptr;
     QLineEdit *TxtFind = nullptr;
     QLabel *LblHint = nullptr;
+    QLabel *LblGuide = nullptr; // how to begin, while the library is empty
     QPushButton *BtnDefault = nullptr;
     QPushButton *BtnUp = nullptr;
     QPushButton *BtnDown = nullptr;
@@ -71,6 +72,7 @@ private:
     QTreeWidgetItem *nodeOfLine(int line, int *row) const;
     void setModified(bool modified);
     void showTitle();
+    void updateGuide();
     // Before unsaved changes are dropped: saves, drops or keeps them (false: the user stays).
     bool confirmDiscard();
     void save();
