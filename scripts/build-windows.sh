@@ -161,6 +161,76 @@ step_libxlsxwriter() {
     -DBUILD_SHARED_LIBS=ON -DUSE_SYSTEM_MINIZIP=OFF -DUSE_OPENSSL_MD5=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
 }
 
+build="$root/build-windows"
+dist="$build/dist/Calvex"
+gcc_dlls=$(dirname "$("$triple-g++-posix" -print-libgcc-file-name)")
+export CALVEX_WIN_DLL_DIRS="$prefix/bin:$gcc_dlls:/usr/$triple/lib"
+
+step_project() {
+  done_mark qtbase || { echo "qtbase is not built yet (step qtbase)" >&2; return 1; }
+  begin project
+  if [ ! -f "$build/build.ninja" ]; then
+    # The cross build runs its own programs (the icon exporter, the tests) under Wine.
+    PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="" \
+    nice -n "$nice_libs" cmake -S "$root" -B "$build" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_INSTALL_PREFIX="$dist" \
+      -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+      -DPKG_CONFIG_EXECUTABLE=/usr/bin/pkg-config -DCALVEX_BENCH=OFF \
+      "-DCMAKE_CROSSCOMPILING_EMULATOR=env;CALVEX_WIN_DLL_DIRS=$CALVEX_WIN_DLL_DIRS;$root/scripts/wine-run.sh"
+  fi
+  PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="" nice -n "$nice_libs" cmake --build "$build" -j "$jobs"
+  end project
+}
+
+# The DLLs a program or library needs that are not Windows' own, found in the cross-built prefix and
+# the compiler's runtime folders, followed transitively; copied into the folder given.
+copy_dlls() {
+  local target_dir=$1; shift
+  local queue=("$@") seen=" " f dll found d
+  while [ ${#queue[@]} -gt 0 ]; do
+    f=${queue[0]}; queue=("${queue[@]:1}")
+    while read -r dll; do
+      case "$seen" in *" ${dll,,} "*) continue ;; esac
+      seen+="${dll,,} "
+      found=""
+      for d in "$prefix/bin" "$gcc_dlls" "/usr/$triple/lib"; do
+        [ -f "$d/$dll" ] && { found="$d/$dll"; break; }
+      done
+      [ -z "$found" ] && continue   # a system DLL
+      cp -u "$found" "$target_dir/"
+      queue+=("$found")
+    done < <("$triple-objdump" -p "$f" | sed -n 's/^\s*DLL Name: //p')
+  done
+}
+
+step_dist() {
+  begin dist
+  rm -rf "$dist"
+  nice -n "$nice_libs" cmake --install "$build" --prefix "$dist" >/dev/null
+  local bin="$dist/bin" plugins=()
+  # Qt's plug-ins beside the programs: the Windows platform, the native style, printing, TLS for the
+  # feedback form.
+  for p in platforms/qwindows.dll styles/qwindowsvistastyle.dll printsupport/windowsprintersupport.dll \
+           tls/qschannelbackend.dll tls/qcertonlybackend.dll imageformats/qico.dll; do
+    mkdir -p "$bin/$(dirname "$p")"
+    cp "$prefix/plugins/$p" "$bin/$p"
+    plugins+=("$bin/$p")
+  done
+  copy_dlls "$bin" "$bin/calvex.exe" "$bin/calvex-cli.exe" "${plugins[@]}"
+  mkdir -p "$bin/translations"
+  cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$bin/translations/"
+  cp "$build/packaging/windows/calvex.ico" "$build/packaging/windows/calvex-document.ico" "$dist/"
+  end dist
+}
+
+step_installer() {
+  begin installer
+  makensis -V2 -INPUTCHARSET UTF8 -DVERSION=2.69 -DDIST="$dist" -DOUTFILE="$build/calvex-2.69-setup.exe" \
+    "$root/packaging/windows/calvex.nsi"
+  end installer
+}
+
 run_step() {
   case $1 in
     deps) step_deps ;;
@@ -170,11 +240,14 @@ run_step() {
     zlib) step_zlib ;;
     libzip) step_libzip ;;
     libxlsxwriter) step_libxlsxwriter ;;
+    project) step_project ;;
+    dist) step_dist ;;
+    installer) step_installer ;;
     *) echo "unknown step: $1" >&2; exit 2 ;;
   esac
 }
 
-all_steps=(deps sources zlib libzip libxlsxwriter qtbase)
+all_steps=(deps sources zlib libzip libxlsxwriter qtbase project dist installer)
 steps=("$@")
 [ ${#steps[@]} -eq 0 ] && steps=("${all_steps[@]}")
 total_start=$(date +%s)
