@@ -5,8 +5,9 @@
 # the installer. A second run reuses the cached libraries and builds only the project.
 #
 #   scripts/build-windows.sh [step...]
-#     steps: deps sources qtbase-configure qtbase zlib libzip libxlsxwriter project dist installer
-#     (default: all of them, in that order)
+#     steps: deps sources zlib libzip libxlsxwriter qtbase-configure qtbase project dist installer test
+#     (default: all but qtbase-configure, which qtbase runs, in that order); "cached" only answers
+#     whether the libraries are all in the cache (exit status 0) and builds nothing.
 #
 # Environment: CALVEX_WIN_CACHE (cache root, default ~/.cache/calvex/win64), CALVEX_WIN_JOBS (ninja -j,
 # default the number of cores), CALVEX_WIN_NICE (niceness of the library builds, default 10; the
@@ -104,7 +105,8 @@ step_qtbase() {
   begin qtbase
   # -k 0: a failing step does not stop the libraries the program needs from building.
   nice -n 19 ninja -C "$qt_build" -j "$jobs" -k 0 || echo "qtbase: some steps failed (see above)"
-  nice -n 19 cmake --install "$qt_build"
+  nice -n 19 cmake --install "$qt_build" >"$cache/install-qtbase.log" 2>&1 ||
+    echo "qtbase: the install stopped early (see $cache/install-qtbase.log)"
   [ -f "$prefix/bin/Qt6Widgets.dll" ] && [ -f "$prefix/bin/Qt6PrintSupport.dll" ] &&
     [ -f "$prefix/plugins/platforms/qwindows.dll" ] && mark_done qtbase
   end qtbase
@@ -163,7 +165,7 @@ step_libxlsxwriter() {
 
 build="$root/build-windows"
 dist="$build/dist/Calvex"
-gcc_dlls=$(dirname "$("$triple-g++-posix" -print-libgcc-file-name)")
+gcc_dlls=$(dirname "$("$triple-g++-posix" -print-libgcc-file-name 2>/dev/null || echo /usr/lib/gcc/$triple/12-posix/x)")
 export CALVEX_WIN_DLL_DIRS="$prefix/bin:$gcc_dlls:/usr/$triple/lib"
 
 step_project() {
@@ -231,6 +233,27 @@ step_installer() {
   end installer
 }
 
+step_test() {
+  begin test
+  local status=0
+  # The engine and calvex-cli tests under Wine (the cross build's emulator).
+  (cd "$build" && QT_QPA_PLATFORM=offscreen nice -n "$nice_libs" ctest --output-on-failure -j 1) || status=1
+  if [ -x "$root/build/src/cli/calvex-cli" ]; then
+    "$root/scripts/compare-windows-cli.sh" || status=1
+  else
+    echo "Linux calvex-cli not built (scripts/build.sh): Linux/Windows output comparison left out"
+  fi
+  [ -f "$build/calvex-2.69-setup.exe" ] && { "$root/scripts/check-windows-installer.sh" "$build/calvex-2.69-setup.exe" || status=1; }
+  end test
+  return $status
+}
+
+# Exit status 0 when every cross-built library is in the cache (so that a run builds only the project).
+step_cached() {
+  local l
+  for l in zlib libzip libxlsxwriter qtbase; do done_mark "$l" || return 1; done
+}
+
 run_step() {
   case $1 in
     deps) step_deps ;;
@@ -243,13 +266,19 @@ run_step() {
     project) step_project ;;
     dist) step_dist ;;
     installer) step_installer ;;
+    test) step_test ;;
+    cached) step_cached ;;
     *) echo "unknown step: $1" >&2; exit 2 ;;
   esac
 }
 
-all_steps=(deps sources zlib libzip libxlsxwriter qtbase project dist installer)
+all_steps=(deps sources zlib libzip libxlsxwriter qtbase project dist installer test)
 steps=("$@")
 [ ${#steps[@]} -eq 0 ] && steps=("${all_steps[@]}")
+if [ "${steps[*]}" = cached ]; then
+  step_cached
+  exit
+fi
 total_start=$(date +%s)
 for s in "${steps[@]}"; do run_step "$s"; done
 echo "== all steps took $(( $(date +%s) - total_start ))s"
