@@ -1,5 +1,6 @@
 #include "app/calc/TFrmCustomFun.h"
 
+#include "app/shell/MessageBoxes.h"
 #include "engine/config/ProgramFolder.h"
 
 #include <QHBoxLayout>
@@ -76,6 +77,7 @@ TFrmCustomFun::TFrmCustomFun(const QString &path, QWidget *parent)
     });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     setEntries(CustomFormulas::read(path));
+    m_saved = entries();
     resize(720, 420);
 }
 
@@ -126,12 +128,43 @@ void TFrmCustomFun::moveRow(int step)
     GridFun->setCurrentCell(to, GridFun->currentColumn());
 }
 
+bool TFrmCustomFun::isModified() const
+{
+    const QVector<CustomFormulas::Entry> now = entries();
+    if (now.size() != m_saved.size())
+        return true;
+    for (int i = 0; i < now.size(); ++i) {
+        const CustomFormulas::Entry &a = now[i], &b = m_saved[i];
+        if (a.code != b.code || a.name != b.name || a.formula != b.formula || a.legend != b.legend)
+            return true;
+    }
+    return false;
+}
+
+void TFrmCustomFun::reject()
+{
+    if (isModified()) {
+        switch (MessageBoxes::questionYesNoCancel(this, QStringLiteral("自定义变量已修改，是否保存？"))) {
+        case QMessageBox::Yes:
+            if (!save())
+                return; // the problem is shown; the window stays
+            break;
+        case QMessageBox::No:
+            break;
+        default:
+            return;
+        }
+    }
+    QDialog::reject();
+}
+
 bool TFrmCustomFun::save()
 {
     const QVector<CustomFormulas::Entry> list = entries();
     QString error;
     if (CustomFormulas::write(m_path, list, &error)) {
         LblHint->clear();
+        m_saved = list;
         return true;
     }
     LblHint->setText(error);

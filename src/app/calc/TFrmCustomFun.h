@@ -2,7 +2,8 @@
 // 自定义变量: the editor of the user's formula library Formula.dat in the program folder. A table of
 // entries (变量名, 项目名称, 计算公式, 说明) edited in place; add, delete, move up and down; 恢复系统默认 puts
 // the five built-in entries back. 保存 checks every entry (the first problem is shown and its row
-// selected) and writes the file safely; the "=" panel shows the entries the next time it opens.
+// selected) and writes the file safely; the "=" panel shows the entries the next time it opens. Closing
+// with entries changed since they were read or saved asks whether to save them.
 #include "engine/calc/CustomFormulas.h"
 
 #include <QDialog>
@@ -24,6 +25,8 @@ public:
     void setEntries(const QVector<CustomFormulas::Entry> &entries);
     // Checks and writes the entries; false (with the reason shown) when they cannot be written.
     bool save();
+    bool isModified() const;
+    void reject() override;
 
     QTableWidget *GridFun = nullptr;
     QLabel *LblHint = nullptr;
@@ -33,6 +36,7 @@ public:
 private:
     void moveRow(int step);
     QString m_path;
+    QVector<CustomFormulas::Entry> m_saved; // as read or last written
 };
 
 } // namespace calvex

@@ -2,6 +2,7 @@
 // entry is shown and selected, and nothing is written.
 #include "app/calc/TFrmCustomFun.h"
 #include "app/calc/TPageFun.h"
+#include "app/shell/MessageBoxes.h"
 #include "support/TestRegistry.h"
 
 #include <QFile>
@@ -66,6 +67,43 @@ private Q_SLOTS:
         QVERIFY2(w.LblHint->text().startsWith(QStringLiteral("第3条（Q1）：")), qPrintable(w.LblHint->text()));
         QCOMPARE(w.GridFun->currentRow(), 2);
         QVERIFY(!QFile::exists(path));
+    }
+
+    void closingAsksAboutUnsavedEntries()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Formula.dat"));
+        MessageBoxes::Script script;
+        MessageBoxes::setScript(&script);
+        TFrmCustomFun w(path);
+        w.show();
+        w.reject(); // nothing changed: no question
+        QVERIFY(script.texts.isEmpty());
+        QVERIFY(!w.isVisible());
+
+        w.show();
+        QTest::mouseClick(w.BtnAdd, Qt::LeftButton);
+        w.reject(); // an empty new line is no entry
+        QVERIFY(script.texts.isEmpty());
+
+        w.show();
+        QTest::mouseClick(w.BtnAdd, Qt::LeftButton);
+        w.GridFun->item(w.GridFun->rowCount() - 1, 0)->setText(QStringLiteral("ZZ"));
+        script.answers = {QMessageBox::Cancel, QMessageBox::Yes};
+        w.reject();
+        QVERIFY(w.isVisible());
+        QCOMPARE(script.texts.value(0), QStringLiteral("自定义变量已修改，是否保存？"));
+        // Yes with an entry the checks refuse: shown, nothing written, the window stays.
+        w.reject();
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.LblHint->text().isEmpty());
+        QVERIFY(!QFile::exists(path));
+        w.GridFun->item(w.GridFun->rowCount() - 1, 2)->setText(QStringLiteral("2*a"));
+        script.answers = {QMessageBox::Yes};
+        w.reject();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(CustomFormulas::read(path).size(), 6);
+        MessageBoxes::setScript(nullptr);
     }
 };
 
