@@ -13,8 +13,13 @@ set(CMAKE_RANLIB ${CALVEX_MINGW_TRIPLE}-ranlib CACHE FILEPATH "")
 # Libraries and headers come from the MinGW sysroot and from the folders listed in
 # CMAKE_PREFIX_PATH / CMAKE_FIND_ROOT_PATH (the cross-built libraries); programs from the build machine.
 list(APPEND CMAKE_FIND_ROOT_PATH /usr/${CALVEX_MINGW_TRIPLE})
+# The prefix comes from the environment (scripts/build-windows.sh) and is kept in the cache for later
+# runs of CMake without it.
 if(DEFINED ENV{CALVEX_WIN_PREFIX})
-  list(APPEND CMAKE_FIND_ROOT_PATH $ENV{CALVEX_WIN_PREFIX})
+  set(CALVEX_WIN_PREFIX "$ENV{CALVEX_WIN_PREFIX}" CACHE PATH "Cross-built libraries for Windows" FORCE)
+endif()
+if(CALVEX_WIN_PREFIX)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${CALVEX_WIN_PREFIX})
 endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
