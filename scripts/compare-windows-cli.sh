@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Compares the Windows calvex-cli.exe (under Wine) with the Linux calvex-cli on the project's sample
-# drafts: dump, every single-file report and the .csv export must give the same bytes, and the same
-# exit status.
+# drafts: dump, every single-file report and the .csv and .xls exports must give the same bytes (the
+# .xlsx export the same cells as xlrd reads them), and the same exit status.
 #   scripts/compare-windows-cli.sh [LINUX_CLI [WINDOWS_CLI]]
 #   (defaults build/src/cli/calvex-cli and build-windows/src/cli/calvex-cli.exe)
 set -euo pipefail
@@ -13,6 +13,15 @@ windows_cli=$(realpath "${2:-$root/build-windows/src/cli/calvex-cli.exe}")
 wine_run="$root/scripts/wine-run.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+xlrd_dump() {
+  [ -f "$1" ] || return 0
+  /usr/bin/python3 -c 'import sys, xlrd
+b = xlrd.open_workbook(sys.argv[1])
+for s in b.sheets():
+    print(s.name, s.nrows, s.ncols)
+    for r in range(s.nrows):
+        print(s.row_values(r))' "$1"
+}
 winpath() { local p; p=$(realpath "$1"); echo "Z:${p//\//\\}"; }
 
 drafts=("$root"/tests/data/reports/*.Fac "$root"/tests/fuzz/corpus/gridfile/*.Fac)
@@ -44,14 +53,23 @@ for d in "${drafts[@]}"; do
   for kind in by-name by-code by-part sub sun suj direct-cost print check; do
     compare "report $kind $b" report "$kind" "@$d"
   done
-  rm -f "$work/l.csv" "$work/w.csv"
-  ls=0 ws=0
-  "$linux_cli" export "$d" "$work/l.csv" >/dev/null 2>&1 || ls=$?
-  "$wine_run" "$windows_cli" export "$(winpath "$d")" "$(winpath "$work")\\w.csv" >/dev/null 2>&1 || ws=$?
-  checks=$((checks + 1))
-  if [ "$ls" != "$ws" ] || ! cmp -s "$work/l.csv" "$work/w.csv"; then
-    failures=$((failures + 1)); echo "DIFFERS: export .csv $b (status $ls / $ws)"
-  fi
+  for ext in csv xls xlsx; do
+    rm -f "$work/l.$ext" "$work/w.$ext"
+    ls=0 ws=0
+    "$linux_cli" export "$d" "$work/l.$ext" >/dev/null 2>&1 || ls=$?
+    "$wine_run" "$windows_cli" export "$(winpath "$d")" "$(winpath "$work")\\w.$ext" >/dev/null 2>&1 || ws=$?
+    checks=$((checks + 1))
+    same=1
+    if [ "$ext" = xlsx ]; then
+      # The workbook's properties carry the time it was written: compare what a reader sees.
+      [ "$(xlrd_dump "$work/l.$ext")" = "$(xlrd_dump "$work/w.$ext")" ] || same=0
+    else
+      cmp -s "$work/l.$ext" "$work/w.$ext" || same=0
+    fi
+    if [ "$ls" != "$ws" ] || [ "$same" = 0 ]; then
+      failures=$((failures + 1)); echo "DIFFERS: export .$ext $b (status $ls / $ws)"
+    fi
+  done
 done
 echo "calvex-cli Linux/Windows: $((checks - failures)) of $checks outputs identical"
 [ "$failures" -eq 0 ]
