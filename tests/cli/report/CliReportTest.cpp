@@ -1,5 +1,6 @@
 // calvex-cli report print / print-rows A-B and the PDF export, run as a user would run them.
 #include "support/TestRegistry.h"
+#include "support/LinuxTools.h"
 
 #include <QFile>
 #include <QProcess>
@@ -151,6 +152,7 @@ private Q_SLOTS:
         if (r.code == 2 && r.err.contains(QStringLiteral("not available yet")))
             QSKIP("calvex-cli export does not hand .pdf to the report printer yet");
         QVERIFY2(r.code == 0, qPrintable(r.err));
+        CALVEX_NEEDS_LINUX_TOOL("pdfinfo");
         const Result info = run(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY(info.out.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))));
         const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),

@@ -6,6 +6,7 @@
 #include "ExcelTestSupport.h"
 #include "engine/excel/CompoundFile.h"
 #include "engine/excel/CompoundFileWriter.h"
+#include "support/LinuxTools.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -92,6 +93,7 @@ private Q_SLOTS:
         QVERIFY(CompoundFile::readStream(file, {QStringLiteral("Workbook")}, &back));
         QVERIFY(back == stream);
 
+        CALVEX_NEEDS_LINUX_TOOL("python3-xlrd");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("c.xls"));
         QFile f(path);

@@ -1,5 +1,6 @@
 // The sheet exported as it prints: print options, borders from (1, 1), no row-kind column, formats.
 #include "support/TestRegistry.h"
+#include "support/LinuxTools.h"
 
 #include "ExcelTestSupport.h"
 #include "engine/config/PageInfo.h"
@@ -45,6 +46,7 @@ private Q_SLOTS:
     // every cell from row 1, column 1 on (not the title row, not the 序号 column), hidden price columns.
     void wholeSheet()
     {
+        CALVEX_NEEDS_LINUX_TOOL("python3-xlrd");
         Settings settings;
         RecordingHost host;
         SheetDocument doc(&host, &settings);
@@ -92,6 +94,7 @@ private Q_SLOTS:
 
     void printSubOnly()
     {
+        CALVEX_NEEDS_LINUX_TOOL("python3-xlrd");
         QFETCH(QString, name);
         Settings settings;
         settings.printSUB = 1;
@@ -141,6 +144,7 @@ private Q_SLOTS:
     // row on every page, one page wide. Read back from both formats.
     void workbookPrintsLikeTheReport()
     {
+        CALVEX_NEEDS_LINUX_TOOL("python3-xlrd");
         Settings settings;
         SheetDocument doc(nullptr, &settings);
         fillSampleDraft(doc);
@@ -193,6 +197,7 @@ private Q_SLOTS:
     // Names, parts and formulas wrap as in print, and a long one makes its row tall enough.
     void longTextsWrap()
     {
+        CALVEX_NEEDS_LINUX_TOOL("python3-xlrd");
         Settings settings;
         SheetDocument doc(nullptr, &settings);
         fillSampleDraft(doc);
@@ -247,6 +252,7 @@ private Q_SLOTS:
     // A summary window's report grid under its own worksheet name.
     void summaryReport()
     {
+        CALVEX_NEEDS_LINUX_TOOL("python3-xlrd");
         Sheet report(7, 2);
         report.setText(1, 0, QStringLiteral("定额编号"));
         report.setText(5, 1, QStringLiteral("3.75"));

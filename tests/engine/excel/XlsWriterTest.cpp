@@ -1,5 +1,6 @@
 // Whole .xls files as a peer (python3-xlrd) reads them: values, layout, formats, long string tables.
 #include "support/TestRegistry.h"
+#include "support/LinuxTools.h"
 
 #include "ExcelTestSupport.h"
 #include "engine/excel/WorksheetContent.h"
@@ -35,6 +36,7 @@ class XlsWriterTest : public QObject {
 private Q_SLOTS:
     void peerReadsDraft()
     {
+        CALVEX_NEEDS_LINUX_TOOL("python3-xlrd");
         SheetDocument doc;
         fillSampleDraft(doc);
         Sheet &s = doc.sheet();
@@ -113,6 +115,7 @@ private Q_SLOTS:
     // every one of them back unchanged.
     void peerReadsLongStringTable()
     {
+        CALVEX_NEEDS_LINUX_TOOL("python3-xlrd");
         Sheet s(3, 2001);
         QStringList texts;
         for (int r = 1; r <= 2000; ++r) {
@@ -141,6 +144,7 @@ private Q_SLOTS:
 
     void peerReadsEmptySheet()
     {
+        CALVEX_NEEDS_LINUX_TOOL("python3-xlrd");
         Sheet s(1, 1);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("empty.xls"));
@@ -155,6 +159,7 @@ private Q_SLOTS:
     // A 13-pixel font is 9.75 points: both workbooks keep the quarter point.
     void fontSizesInQuarterPoints()
     {
+        CALVEX_NEEDS_LINUX_TOOL("python3-xlrd");
         Sheet s(3, 3);
         s.setText(1, 1, QStringLiteral("十三"));
         CellStyle style = s.defaultStyle();
