@@ -121,19 +121,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("kind");
-        QTest::newRow("book") << "第一册 建筑工程" << int(QuotaLine::Book);
-        QTest::newRow("part") << "第二部分 安装工程" << int(QuotaLine::Book);
-        QTest::newRow("chapter") << "第十二章 装饰工程" << int(QuotaLine::Chapter);
-        QTest::newRow("chapter in digits") << "第3章 砌筑" << int(QuotaLine::Chapter);
-        QTest::newRow("section") << "第一节 人工土方" << int(QuotaLine::Section);
-        QTest::newRow("numbered") << "三、钢筋工程" << int(QuotaLine::Section);
-        QTest::newRow("other") << "说明" << int(QuotaLine::Section);
+        QTest::addColumn<bool>("named"); // the wording names the level (not a guess)
+        QTest::newRow("book") << "第一册 建筑工程" << int(QuotaLine::Book) << true;
+        QTest::newRow("part") << "第二部分 安装工程" << int(QuotaLine::Book) << true;
+        QTest::newRow("chapter") << "第十二章 装饰工程" << int(QuotaLine::Chapter) << true;
+        QTest::newRow("chapter in digits") << "第3章 砌筑" << int(QuotaLine::Chapter) << true;
+        QTest::newRow("section") << "第一节 人工土方" << int(QuotaLine::Section) << true;
+        QTest::newRow("numbered") << "三、钢筋工程" << int(QuotaLine::Section) << true;
+        QTest::newRow("other") << "说明" << int(QuotaLine::Section) << false;
+        QTest::newRow("level word later in the text") << "建筑工程第一册" << int(QuotaLine::Section) << false;
+        QTest::newRow("a number without its word") << "第一 土方" << int(QuotaLine::Section) << false;
     }
     void levelsFromWording()
     {
         QFETCH(QString, title);
         QFETCH(int, kind);
+        QFETCH(bool, named);
         QCOMPARE(int(QuotaCatalogue::levelOf(title)), kind);
+        QCOMPARE(QuotaCatalogue::namesLevel(title), named);
     }
 };
 

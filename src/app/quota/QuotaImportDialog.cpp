@@ -66,7 +66,7 @@ QuotaImportDialog::QuotaImportDialog(const QString &path, QWidget *parent) : QDi
     GridPreview->setColumnWidth(2, 90);
     GridPreview->setColumnWidth(4, 60);
     GridPreview->setColumnWidth(5, 80);
-    LblHint = new QLabel(QStringLiteral("没有编号的行是标题，级别按文字判断，可在“级别”列中修改。"), this);
+    LblHint = new QLabel(QStringLiteral("没有编号的行是标题，级别按文字判断（黄色标出的没有级别字样，按节导入），可在“级别”列中修改。"), this);
     LblHint->setWordWrap(true);
 
     auto *fields = new QHBoxLayout;
@@ -181,6 +181,11 @@ void QuotaImportDialog::showPreview()
         QFont bold = GridPreview->font();
         bold.setBold(true);
         GridPreview->item(row, 3)->setFont(bold);
+        // A title without a level word is a section by guess: marked so the user can look at it.
+        if (!QuotaCatalogue::namesLevel(name)) {
+            GridPreview->item(row, 3)->setBackground(QColor(255, 243, 176));
+            GridPreview->item(row, 3)->setToolTip(QStringLiteral("标题中没有册、章、节字样，按节导入；可在“级别”列中修改"));
+        }
     }
 }
 

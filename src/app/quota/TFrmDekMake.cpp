@@ -154,20 +154,62 @@ protected:
     }
 };
 
-// The items of the shown section; a row drags out onto a section of the tree.
+// The items of the shown section; a row drags out onto a section of the tree, or onto another row to
+// stand above it (below it on the row's lower half; at the end below the last row).
 class ItemTable : public QTableWidget
 {
 public:
     std::function<int(int row)> lineOfRow;
+    // row -1: after the last row.
+    std::function<bool(int line, int row, bool after, bool dryRun)> drop;
 
     ItemTable(int rows, int cols, QWidget *parent) : QTableWidget(rows, cols, parent)
     {
         setDragEnabled(true);
-        setDragDropMode(QAbstractItemView::DragOnly);
+        setAcceptDrops(true);
+        viewport()->setAcceptDrops(true);
+        setDragDropMode(QAbstractItemView::DragDrop);
         setDefaultDropAction(Qt::MoveAction);
+        setDropIndicatorShown(true);
     }
 
 protected:
+    bool dropAt(QDropEvent *event, bool dryRun)
+    {
+        const QPoint pos = event->position().toPoint();
+        const int row = rowAt(pos.y());
+        const bool after = row >= 0 && pos.y() > rowViewportPosition(row) + rowHeight(row) / 2;
+        return drop && drop(lineIn(event->mimeData()), row, after, dryRun);
+    }
+    void dragEnterEvent(QDragEnterEvent *event) override
+    {
+        if (lineIn(event->mimeData()) < 0) {
+            event->ignore();
+            return;
+        }
+        QTableWidget::dragEnterEvent(event);
+        event->acceptProposedAction();
+    }
+    void dragMoveEvent(QDragMoveEvent *event) override
+    {
+        QTableWidget::dragMoveEvent(event);
+        if (dropAt(event, true))
+            event->acceptProposedAction();
+        else
+            event->ignore();
+    }
+    void dropEvent(QDropEvent *event) override
+    {
+        stopAutoScroll();
+        setState(QAbstractItemView::NoState);
+        viewport()->update();
+        if (dropAt(event, false)) {
+            event->setDropAction(Qt::CopyAction); // the window has moved it already
+            event->accept();
+        } else {
+            event->ignore();
+        }
+    }
     QMimeData *mimeData(const QList<QTableWidgetItem *> &items) const override
     {
         QMimeData *data = QTableWidget::mimeData(items);
@@ -195,6 +237,22 @@ TFrmDekMake::TFrmDekMake(std::function<void(const QString &)> setDefault, QWidge
         return dropLine(line, target, where, dryRun);
     };
     table->lineOfRow = [this](int row) { return m_shown ? lineOf(m_shown, row) : -1; };
+    table->drop = [this](int line, int row, bool after, bool dryRun) {
+        if (!m_shown || line < 0)
+            return false;
+        const int section = lineOf(m_shown, -1);
+        const int target = row < 0 ? section : lineOf(m_shown, row);
+        const auto place = row < 0 ? QuotaCatalogue::Place::Into
+                                   : after ? QuotaCatalogue::Place::After : QuotaCatalogue::Place::Before;
+        if (target < 0)
+            return false;
+        if (dryRun) {
+            QuotaCatalogue c = catalogue();
+            return line < c.lines.size() && c.move(line, target, place) >= 0;
+        }
+        return applyMove(line, [&](QuotaCatalogue &c) { return c.move(line, target, place); },
+                         QStringLiteral("不能移到这里：子目只能放在节下"));
+    };
     GridItems->setHorizontalHeaderLabels({QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("单位"),
                                           QStringLiteral("基价")});
     GridItems->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -593,7 +651,7 @@ void TFrmDekMake::updateGuide()
     if (TreeLevels->topLevelItemCount() == 0)
         LblGuide->setText(QStringLiteral("先用“加册”“加章”“加节”建立目录，再选中一节添加子目；也可以打开定额库或从Excel导入。"));
     else if (!m_shown)
-        LblGuide->setText(QStringLiteral("选中一节，右边列出它的子目。册、章、节可以在目录中拖动，或用“上移”“下移”排列；子目行可以拖到另一节上。"));
+        LblGuide->setText(QStringLiteral("选中一节，右边列出它的子目。册、章、节可以在目录中拖动，或用“上移”“下移”排列；子目行可以拖到另一行前后或另一节上。"));
     else
         LblGuide->clear();
     LblGuide->setVisible(!LblGuide->text().isEmpty());

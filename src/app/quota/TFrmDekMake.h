@@ -4,8 +4,8 @@
 // save as; import from a workbook with mapped columns and export back; find by code or name; the checks
 // run before saving (errors stop it, a duplicate code asks); a saved library can be made the default,
 // which loads it at once into the open sheet windows' quota panels. Books, chapters and sections move by
-// dragging them in the tree or with 上移 / 下移 among their siblings; an item row dragged from the table
-// onto a section moves there. Unsaved changes are marked in the title and asked about before they are
+// dragging them in the tree or with 上移 / 下移 among their siblings; an item row dragged in the table
+// moves above or below another row, dragged onto a section of the tree it moves there. Unsaved changes are marked in the title and asked about before they are
 // dropped.
 #include "engine/quota/QuotaCatalogue.h"
 

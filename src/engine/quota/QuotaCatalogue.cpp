@@ -115,6 +115,13 @@ int QuotaCatalogue::moveDown(int line)
     return move(line, next, Place::After);
 }
 
+bool QuotaCatalogue::namesLevel(const QString &title)
+{
+    static const QRegularExpression named(
+        QStringLiteral("^\\s*(第[一二三四五六七八九十百零〇两0-9０-９]+(册|部分|章|节)|[一二三四五六七八九十百]+[、.．])"));
+    return named.match(title).hasMatch();
+}
+
 QuotaCatalogue QuotaCatalogue::fromSheet(const Sheet &sheet)
 {
     QuotaCatalogue c;

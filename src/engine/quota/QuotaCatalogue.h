@@ -31,6 +31,8 @@ public:
     // The level a title's wording gives: 第…册 / 第…部分 a book, 第…章 a chapter, 第…节 or 一、二、… a
     // section; any other title a section.
     static QuotaLine::Kind levelOf(const QString &title);
+    // Whether the wording names its level (第…册/部分/章/节, 一、…); a title without is a section by guess.
+    static bool namesLevel(const QString &title);
 
     // Moving in the tree. A line's block is the line and everything under it (a book up to the next
     // book, a section with its items, an item alone). The parent of a line is the nearest title above

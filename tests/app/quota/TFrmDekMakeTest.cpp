@@ -39,11 +39,11 @@ QTreeWidgetItem *nodeNamed(QTreeWidget *tree, const QString &name)
     return found.size() == 1 ? found.first() : nullptr;
 }
 
-// A drag carrying data entered, moved and dropped at pos of the tree, as the drag machinery delivers
-// them; true when the drop was taken.
-bool dropAt(QTreeWidget *tree, QMimeData *data, QPoint pos, bool *moveAccepted)
+// A drag carrying data entered, moved and dropped at pos of the tree or table, as the drag machinery
+// delivers them; true when the drop was taken.
+bool dropAt(QAbstractItemView *view, QMimeData *data, QPoint pos, bool *moveAccepted)
 {
-    QWidget *viewport = tree->viewport();
+    QWidget *viewport = view->viewport();
     QDragEnterEvent enter(pos, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &enter);
     QDragMoveEvent move(pos, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
@@ -233,6 +233,12 @@ private Q_SLOTS:
         QCOMPARE(outline(w.catalogue()), QStringLiteral("#甲 *二 **3 3-1 1-2 *一 **2 2-1 **1 1-1"));
         QCOMPARE(w.TreeLevels->currentItem()->text(0), QStringLiteral("3"));
         QCOMPARE(w.GridItems->item(w.GridItems->currentRow(), 0)->text(), QStringLiteral("1-2"));
+        // Within the table, dropped on the upper half of a row it goes above that row.
+        row = w.GridItems->model()->mimeData({w.GridItems->model()->index(1, 0)});
+        const QRect first = w.GridItems->visualItemRect(w.GridItems->item(0, 1));
+        QVERIFY(dropAt(w.GridItems, row, QPoint(first.center().x(), first.top() + 2), &taken));
+        QCOMPARE(outline(w.catalogue()), QStringLiteral("#甲 *二 **3 1-2 3-1 *一 **2 2-1 **1 1-1"));
+        QCOMPARE(w.GridItems->item(w.GridItems->currentRow(), 0)->text(), QStringLiteral("1-2"));
 
         // A chapter dropped onto a section is refused while dragging and at the drop.
         const auto nodeData = [&w](const QString &name) {
@@ -242,18 +248,18 @@ private Q_SLOTS:
         QVERIFY(!dropAt(w.TreeLevels, nodeData(QStringLiteral("二")),
                         w.TreeLevels->visualItemRect(nodeNamed(w.TreeLevels, QStringLiteral("2"))).center(), &taken));
         QVERIFY(!taken);
-        QCOMPARE(outline(w.catalogue()), QStringLiteral("#甲 *二 **3 3-1 1-2 *一 **2 2-1 **1 1-1"));
+        QCOMPARE(outline(w.catalogue()), QStringLiteral("#甲 *二 **3 1-2 3-1 *一 **2 2-1 **1 1-1"));
         // Dropped on the upper edge of a sibling, a section goes above it, in another chapter too.
         const QRect above = w.TreeLevels->visualItemRect(nodeNamed(w.TreeLevels, QStringLiteral("3")));
         QVERIFY(dropAt(w.TreeLevels, nodeData(QStringLiteral("1")), QPoint(above.center().x(), above.top() + 1), &taken));
-        QCOMPARE(outline(w.catalogue()), QStringLiteral("#甲 *二 **1 1-1 **3 3-1 1-2 *一 **2 2-1"));
+        QCOMPARE(outline(w.catalogue()), QStringLiteral("#甲 *二 **1 1-1 **3 1-2 3-1 *一 **2 2-1"));
 
         // Saved and read back by the catalogue reader: the moved tree.
         QVERIFY(w.saveTo(path));
         QVERIFY(!w.isModified());
         QuotaCatalogue read;
         QVERIFY(QuotaCatalogue::load(path, &read, &error));
-        QCOMPARE(outline(read), QStringLiteral("#甲 *二 **1 1-1 **3 3-1 1-2 *一 **2 2-1"));
+        QCOMPARE(outline(read), QStringLiteral("#甲 *二 **1 1-1 **3 1-2 3-1 *一 **2 2-1"));
     }
 
     void unsavedChangesAreAskedAbout()
