@@ -211,9 +211,10 @@ step_dist() {
   rm -rf "$dist"
   nice -n "$nice_libs" cmake --install "$build" --prefix "$dist" >/dev/null
   local bin="$dist/bin" plugins=()
-  # Qt's plug-ins beside the programs: the Windows platform, the native style, printing, TLS for the
-  # feedback form.
-  for p in platforms/qwindows.dll styles/qwindowsvistastyle.dll printsupport/windowsprintersupport.dll \
+  # Qt's plug-ins beside the programs: the Windows platform (and the off-screen one calvex-cli draws
+  # PDF pages with), the native style, printing, TLS for the feedback form.
+  for p in platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll \
+           printsupport/windowsprintersupport.dll \
            tls/qschannelbackend.dll tls/qcertonlybackend.dll imageformats/qico.dll; do
     mkdir -p "$bin/$(dirname "$p")"
     cp "$prefix/plugins/$p" "$bin/$p"
