@@ -20,6 +20,11 @@
 
 #include <xlsxwriter.h>
 
+#ifdef Q_OS_WIN
+#include <QDir>
+#include <qt_windows.h>
+#endif
+
 namespace calvex {
 
 namespace {
@@ -123,6 +128,21 @@ QString generalFailure()
     return QStringLiteral("无法生成Excel文件。");
 }
 
+// The temporary folder's path as the library's C file functions take it. On Windows they take the
+// ANSI code page, which may lack characters of the user's folder name; the folder's short (8.3) name
+// is plain ASCII wherever the disk keeps short names.
+QByteArray folderForLibrary(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    const std::wstring native = QDir::toNativeSeparators(folder).toStdWString();
+    wchar_t shortPath[MAX_PATH];
+    const DWORD n = GetShortPathNameW(native.c_str(), shortPath, MAX_PATH);
+    if (n > 0 && n < MAX_PATH)
+        return QFile::encodeName(QDir::fromNativeSeparators(QString::fromWCharArray(shortPath, int(n))));
+#endif
+    return QFile::encodeName(folder);
+}
+
 // A libxlsxwriter workbook written to a temporary file; close() hands back the file's bytes.
 class LibraryBook {
 public:
@@ -131,8 +151,8 @@ public:
         if (!m_work.isValid())
             return;
         m_file = m_work.filePath(QStringLiteral("book.xlsx"));
-        const QByteArray name = QFile::encodeName(m_file);
-        m_tmpDir = QFile::encodeName(m_work.path());
+        m_tmpDir = folderForLibrary(m_work.path());
+        const QByteArray name = m_tmpDir + "/book.xlsx";
         lxw_workbook_options options{};
         options.tmpdir = m_tmpDir.data();
         m_book = workbook_new_opt(name.constData(), &options);
