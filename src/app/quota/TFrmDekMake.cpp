@@ -323,15 +323,23 @@ TFrmDekMake::TFrmDekMake(std::function<void(const QString &)> setDefault, QWidge
     levels->addWidget(button(QStringLiteral("加册"), [this] { ask(QStringLiteral("册名"), [this](const QString &t) { addTitle(QuotaLine::Book, t); }); }), 0, 0);
     levels->addWidget(button(QStringLiteral("加章"), [this] { ask(QStringLiteral("章名"), [this](const QString &t) { addTitle(QuotaLine::Chapter, t); }); }), 0, 1);
     levels->addWidget(button(QStringLiteral("加节"), [this] { ask(QStringLiteral("节名"), [this](const QString &t) { addTitle(QuotaLine::Section, t); }); }), 0, 2);
-    levels->addWidget(button(QStringLiteral("删除"), [this] {
-        if (QTreeWidgetItem *item = TreeLevels->currentItem()) {
-            if (item == m_shown || item->isSelected())
-                m_shown = nullptr;
-            delete item;
-            setModified(true);
-            showSection(TreeLevels->currentItem());
-        }
-    }), 1, 0);
+    BtnDelete = button(QStringLiteral("删除"), [this] {
+        QTreeWidgetItem *item = TreeLevels->currentItem();
+        if (!item)
+            return;
+        // A title with anything under it takes all of that along: asked first.
+        keepItems();
+        const int items = int(itemsOf(item).size());
+        if ((item->childCount() > 0 || items > 0)
+            && !MessageBoxes::question(this, QStringLiteral("删除“%1”及其下的全部内容吗？").arg(item->text(0))))
+            return;
+        if (item == m_shown || item->isSelected())
+            m_shown = nullptr;
+        delete item;
+        setModified(true);
+        showSection(TreeLevels->currentItem());
+    });
+    levels->addWidget(BtnDelete, 1, 0);
     BtnUp = button(QStringLiteral("上移"), [this] { moveCurrent(true); });
     BtnDown = button(QStringLiteral("下移"), [this] { moveCurrent(false); });
     levels->addWidget(BtnUp, 1, 1);

@@ -57,6 +57,7 @@ public:
     QLabel *LblHint = nullptr;
     QLabel *LblGuide = nullptr; // how to begin, while the library is empty
     QPushButton *BtnDefault = nullptr;
+    QPushButton *BtnDelete = nullptr;
     QPushButton *BtnUp = nullptr;
     QPushButton *BtnDown = nullptr;
 

@@ -262,7 +262,7 @@ private Q_SLOTS:
         QCOMPARE(outline(read), QStringLiteral("#甲 *二 **1 1-1 **3 1-2 3-1 *一 **2 2-1"));
     }
 
-    void unsavedChangesAreAskedAbout()
+    void unsavedChangesAndDeletingAreAskedAbout()
     {
         MessageBoxes::Script script;
         MessageBoxes::setScript(&script);
@@ -277,6 +277,19 @@ private Q_SLOTS:
         script.answers = {QMessageBox::No};
         w.reject();
         QVERIFY(!w.isVisible());
+
+        // Deleting a title with something under it asks first; an empty one goes at once.
+        w.addTitle(QuotaLine::Chapter, QStringLiteral("一"));
+        w.TreeLevels->setCurrentItem(w.TreeLevels->topLevelItem(0));
+        script.texts.clear();
+        script.answers = {QMessageBox::No};
+        QTest::mouseClick(w.BtnDelete, Qt::LeftButton);
+        QCOMPARE(script.texts.value(0), QStringLiteral("删除“甲”及其下的全部内容吗？"));
+        QCOMPARE(w.TreeLevels->topLevelItemCount(), 1);
+        w.TreeLevels->setCurrentItem(nodeNamed(w.TreeLevels, QStringLiteral("一")));
+        QTest::mouseClick(w.BtnDelete, Qt::LeftButton);
+        QCOMPARE(script.texts.size(), 1);
+        QCOMPARE(outline(w.catalogue()), QStringLiteral("#甲"));
         MessageBoxes::setScript(nullptr);
     }
 };
