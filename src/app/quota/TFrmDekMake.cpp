@@ -346,7 +346,7 @@ TFrmDekMake::TFrmDekMake(std::function<void(const QString &)> setDefault, QWidge
     levels->addWidget(BtnDown, 1, 2);
     auto *itemButtons = new QHBoxLayout;
     itemButtons->addWidget(button(QStringLiteral("添加子目"), [this] {
-        if (!m_shown) {
+        if (!m_shown || kindOf(m_shown) != QuotaLine::Section) {
             LblHint->setText(QStringLiteral("请先选择一节"));
             return;
         }
@@ -447,7 +447,8 @@ QTreeWidgetItem *TFrmDekMake::addTitle(QuotaLine::Kind kind, const QString &titl
 void TFrmDekMake::showSection(QTreeWidgetItem *node)
 {
     keepItems();
-    m_shown = node && kindOf(node) == QuotaLine::Section ? node : nullptr;
+    // A section's items; a chapter or book shows the items it holds outside any section (to be moved).
+    m_shown = node && (kindOf(node) == QuotaLine::Section || !itemsOf(node).isEmpty()) ? node : nullptr;
     updateGuide();
     const QSignalBlocker quiet(GridItems);
     GridItems->setRowCount(0);
@@ -524,12 +525,17 @@ void TFrmDekMake::fillTree(const QuotaCatalogue &c)
     }
     QTreeWidgetItem *book = nullptr, *chapter = nullptr, *section = nullptr;
     QList<QStringList> items;
-    // Items before any section are kept under a node of their own level's parent, so nothing is lost;
-    // the check before saving names them.
+    // Items before any section are kept under the chapter or book above them (an untitled book when
+    // there is none), shown there and named by the check before saving, so nothing is lost.
     auto flush = [&] {
+        if (items.isEmpty())
+            return;
         QTreeWidgetItem *owner = section ? section : chapter ? chapter : book;
-        if (owner && !items.isEmpty())
-            setItems(owner, itemsOf(owner) + items);
+        if (!owner) {
+            owner = book = makeNode(QuotaLine::Book, QString());
+            TreeLevels->addTopLevelItem(book);
+        }
+        setItems(owner, itemsOf(owner) + items);
         items.clear();
     };
     for (const QuotaLine &l : c.lines) {

@@ -262,6 +262,30 @@ private Q_SLOTS:
         QCOMPARE(outline(read), QStringLiteral("#甲 *二 **1 1-1 **3 1-2 3-1 *一 **2 2-1"));
     }
 
+    void itemsOutsideSectionsAreKeptAndShown()
+    {
+        QuotaCatalogue c;
+        c.lines = {{QuotaLine::Item, QStringLiteral("0-1"), QStringLiteral("甲"), {}, {}},
+                   {QuotaLine::Book, {}, QStringLiteral("乙"), {}, {}},
+                   {QuotaLine::Chapter, {}, QStringLiteral("一"), {}, {}},
+                   {QuotaLine::Item, QStringLiteral("1-0"), QStringLiteral("丙"), {}, {}},
+                   {QuotaLine::Section, {}, QStringLiteral("1"), {}, {}},
+                   {QuotaLine::Item, QStringLiteral("1-1"), QStringLiteral("丁"), {}, {}}};
+        TFrmDekMake w([](const QString &) {});
+        w.show();
+        w.setCatalogue(c, QString());
+        QCOMPARE(outline(w.catalogue()), QStringLiteral("# 0-1 #乙 *一 1-0 **1 1-1"));
+        QCOMPARE(w.catalogue().check().size(), 2); // both named before saving
+        // The chapter shows the item it holds; dragged onto the section, it is in place.
+        w.TreeLevels->setCurrentItem(nodeNamed(w.TreeLevels, QStringLiteral("一")));
+        QCOMPARE(w.GridItems->rowCount(), 1);
+        QCOMPARE(w.GridItems->item(0, 0)->text(), QStringLiteral("1-0"));
+        bool taken = false;
+        QVERIFY(dropAt(w.TreeLevels, w.GridItems->model()->mimeData({w.GridItems->model()->index(0, 0)}),
+                       w.TreeLevels->visualItemRect(nodeNamed(w.TreeLevels, QStringLiteral("1"))).center(), &taken));
+        QCOMPARE(outline(w.catalogue()), QStringLiteral("# 0-1 #乙 *一 **1 1-1 1-0"));
+    }
+
     void unsavedChangesAndDeletingAreAskedAbout()
     {
         MessageBoxes::Script script;
