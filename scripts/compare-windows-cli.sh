@@ -39,6 +39,8 @@ compare() { # name, then the arguments (draft paths marked with @)
   "$linux_cli" "${largs[@]}" >"$work/linux.out" 2>"$work/linux.err" || ls=$?
   "$wine_run" "$windows_cli" "${wargs[@]}" >"$work/win.out" 2>"$work/win.err" || ws=$?
   checks=$((checks + 1))
+  # Messages name files the Windows way there (Z:\work\...): compared in the Linux form.
+  sed -i -e 's|Z:\\|/|g' -e 's|\\|/|g' "$work/win.err"
   if [ "$ls" != "$ws" ] || ! cmp -s "$work/linux.out" "$work/win.out" || ! cmp -s "$work/linux.err" "$work/win.err"; then
     failures=$((failures + 1))
     echo "DIFFERS: $name (status $ls / $ws)"
