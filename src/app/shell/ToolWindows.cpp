@@ -12,6 +12,13 @@ namespace {
 constexpr const char *kX11WindowType = "_q_xcb_wm_window_type";
 constexpr int kX11ToolBar = 0x000008;
 
+// A dialog that belongs to a window of the program (modal ones included: the file dialogs, message
+// boxes, the library and formula editors). Minimising one would take the window it belongs to with it.
+bool isOwnedDialog(const QWidget *w)
+{
+    return w->isWindow() && w->windowType() == Qt::Dialog && w->parentWidget();
+}
+
 bool isToolWindow(const QWidget *w)
 {
     const Qt::WindowType type = w->windowType();
@@ -23,6 +30,18 @@ class HintWatch : public QObject {
 public:
     using QObject::QObject;
 
+    // Gives the native window a type for the window manager; the platform plugin reads it again when
+    // the flags change.
+    static void setType(QWindow *handle, int type)
+    {
+        if (handle->property(kX11WindowType).toInt() == type)
+            return;
+        handle->setProperty(kX11WindowType, type);
+        const Qt::WindowFlags flags = handle->flags();
+        handle->setFlags(flags ^ Qt::WindowDoesNotAcceptFocus);
+        handle->setFlags(flags);
+    }
+
 protected:
     // The show event comes after the native window is made and before it is mapped: the window
     // manager sees the type from the start.
@@ -32,13 +51,10 @@ protected:
             return false;
         auto *w = static_cast<QWidget *>(watched);
         QWindow *handle = w->windowHandle();
-        if (!handle || !isToolWindow(w) || handle->property(kX11WindowType).toInt() == kX11ToolBar)
+        if (!handle)
             return false;
-        handle->setProperty(kX11WindowType, kX11ToolBar);
-        // The plugin reads the type again when the flags change.
-        const Qt::WindowFlags flags = handle->flags();
-        handle->setFlags(flags ^ Qt::WindowDoesNotAcceptFocus);
-        handle->setFlags(flags);
+        if (isToolWindow(w) || isOwnedDialog(w))
+            setType(handle, kX11ToolBar);
         return false;
     }
 };

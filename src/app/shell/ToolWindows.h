@@ -58,9 +58,11 @@ inline void moveIntoWorkspace(QWidget *window, const QWidget *mainWindow)
 }
 
 // Under X11 tells the window manager, for every tool window (a modeless window the main window
-// owns), that it is a tool bar of the program: window managers that let a window's buttons be
-// removed only by its type (openbox) then offer neither minimise nor maximise for it. Installed once
-// by the main window; nothing happens on other platforms.
+// owns) and every other dialog a window owns (modal ones included), that it is a tool bar of the
+// program: window managers that let a window's buttons be removed only by its type (openbox) then
+// offer neither minimise (minimising an owned window hides the whole program, behind a modal dialog
+// that still holds the input) nor maximise for it; it stays resizable by its edges. Installed once by
+// the main window; nothing happens on other platforms.
 void installWindowManagerHints();
 
 // Brings an open single-instance window back when its command is chosen again: out of the minimised

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 using namespace calvex;
@@ -145,7 +146,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("command");
         for (const char *name : {"MenSign", "MenFormatTool", "MenKeyBorard", "MenFindText", "MenCheckWork", "MenVarList",
                                  "MenChapter", "MenFiltrate", "MenSumTotal", "MenTheory", "MenTSF", "MenSZCalc",
-                                 "MenHelp"})
+                                 "MenHelp", "MenGjGcl", "MenDoor", "MenHeat", "MenSysFun"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void toolWindowsKeepTheirSize()
@@ -179,6 +180,46 @@ private Q_SLOTS:
         window->close();
         QTRY_VERIFY(!guard || !guard->isVisible());
         child->document().modified = 0;
+    }
+
+    // Modal dialogs (the editors of the library and of the formula entries, the options): the window
+    // manager offers no minimise, which would hide the whole program behind a dialog that still holds
+    // the input, and the dialog has the keyboard.
+    void modalDialogsOfferNoMinimise_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("定额库维护") << "MenDekMake";
+        QTest::newRow("自定义变量") << "MenCustomFun";
+        QTest::newRow("选项") << "MenOption";
+        QTest::newRow("关于") << "MenAbout";
+    }
+    void modalDialogsOfferNoMinimise()
+    {
+        QFETCH(QString, command);
+        main->NewDocument();
+        QAction *action = main->action(command);
+        QVERIFY(action);
+        QString allowed;
+        bool seen = false, active = false;
+        QTimer::singleShot(0, main.get(), [&] {
+            QWidget *dialog = nullptr;
+            if (QTest::qWaitFor([&] { return (dialog = QApplication::activeModalWidget()) != nullptr; }, 5000)
+                && QTest::qWaitForWindowExposed(dialog)) {
+                QTest::qWait(300); // the window manager has framed it
+                allowed = X::property(dialog->winId(), QStringLiteral("_NET_WM_ALLOWED_ACTIONS"));
+                active = QTest::qWaitForWindowActive(dialog);
+                X::screenshot(QStringLiteral("wm-modal-") + command);
+                seen = true;
+            }
+            if (dialog)
+                dialog->close();
+        });
+        action->trigger();
+        QVERIFY2(seen, "no modal dialog came up");
+        QVERIFY2(allowed.contains(QLatin1String("_NET_WM_ACTION_CLOSE")), qPrintable(allowed));
+        QVERIFY2(!allowed.contains(QLatin1String("_NET_WM_ACTION_MINIMIZE")), qPrintable(allowed));
+        QVERIFY2(active, "the dialog does not have the keyboard");
+        main->activeChild()->document().modified = 0;
     }
 
     // The palettes open inside the workspace: their frames, title bars included, stay clear of the
