@@ -325,7 +325,12 @@ TFrmMain::TFrmMain(const QStringList &arguments, QWidget *parent)
     ToolWindows::installWindowManagerHints();
 }
 
-TFrmMain::~TFrmMain() = default;
+TFrmMain::~TFrmMain()
+{
+    // The workspace activates the remaining document windows while the widgets go; by then this
+    // window is no TFrmMain any more.
+    disconnect(MdiArea, nullptr, this, nullptr);
+}
 
 // Building the window ----------------------------------------------------------------------------
 
