@@ -9,7 +9,8 @@
 #     (default: all but qtbase-configure, which qtbase runs, in that order); "cached" only answers
 #     whether the libraries are all in the cache (exit status 0) and builds nothing.
 #
-# Environment: CALVEX_WIN_CACHE (cache root, default ~/.cache/calvex/win64), CALVEX_WIN_JOBS (ninja -j,
+# Environment: CALVEX_WIN_TARGETS (the project step builds only these targets, e.g. "calvex-cli"),
+# CALVEX_WIN_CACHE (cache root, default ~/.cache/calvex/win64), CALVEX_WIN_JOBS (ninja -j,
 # default the number of cores), CALVEX_WIN_NICE (niceness of the library builds, default 10; the
 # qtbase build always runs at 19).
 set -euo pipefail
@@ -181,7 +182,10 @@ step_project() {
       -DPKG_CONFIG_EXECUTABLE=/usr/bin/pkg-config -DCALVEX_BENCH=OFF \
       "-DCMAKE_CROSSCOMPILING_EMULATOR=env;CALVEX_WIN_DLL_DIRS=$CALVEX_WIN_DLL_DIRS;$root/scripts/wine-run.sh"
   fi
-  PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="" nice -n "$nice_libs" cmake --build "$build" -j "$jobs"
+  local targets=()
+  [ -n "${CALVEX_WIN_TARGETS:-}" ] && read -r -a targets <<<"--target $CALVEX_WIN_TARGETS"
+  PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="" \
+    nice -n "$nice_libs" cmake --build "$build" -j "$jobs" "${targets[@]}"
   end project
 }
 
