@@ -217,8 +217,8 @@ step_dist() {
   local bin="$dist/bin" plugins=()
   # Qt's plug-ins beside the programs: the Windows platform (and the off-screen one calvex-cli draws
   # PDF pages with), the native style, printing, TLS for the feedback form.
+  # (Printing to Windows printers is part of Qt6PrintSupport.dll itself in Qt 6.)
   for p in platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll \
-           printsupport/windowsprintersupport.dll \
            tls/qschannelbackend.dll tls/qcertonlybackend.dll imageformats/qico.dll; do
     mkdir -p "$bin/$(dirname "$p")"
     cp "$prefix/plugins/$p" "$bin/$p"
