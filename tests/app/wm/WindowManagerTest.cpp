@@ -46,6 +46,17 @@ class WindowManagerTest : public QObject {
             return false;
         return QTest::qWaitFor([&] { return child->PageFun->isVisible(); }, 3000);
     }
+    // Runs a command that opens a modeless window; the new visible top-level window (not a menu), or null.
+    QWidget *openToolWindow(const QString &command)
+    {
+        const QList<QWidget *> before = QApplication::topLevelWidgets();
+        main->action(command)->trigger();
+        QWidget *window = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (!before.contains(w) && w->isVisible() && !qobject_cast<QMenu *>(w))
+                window = w;
+        return window;
+    }
     // Nothing committed, the editor still open with what was typed, no diagnosis window.
     static void formulaStillBeingTyped(TFrmChild *child)
     {
@@ -153,12 +164,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, command);
         TFrmChild *child = main->NewDocument();
-        const QList<QWidget *> before = QApplication::topLevelWidgets();
-        main->action(command)->trigger();
-        QWidget *window = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (!before.contains(w) && w->isVisible() && !qobject_cast<QMenu *>(w))
-                window = w;
+        QWidget *window = openToolWindow(command);
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTest::qWait(300); // the window manager has framed it
@@ -234,12 +240,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, command);
         main->NewDocument();
-        const QList<QWidget *> before = QApplication::topLevelWidgets();
-        main->action(command)->trigger();
-        QWidget *window = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (!before.contains(w) && w->isVisible() && !qobject_cast<QMenu *>(w))
-                window = w;
+        QWidget *window = openToolWindow(command);
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTest::qWait(300);
